@@ -1,0 +1,233 @@
+#pragma once
+
+// Portable 80-bit extended arithmetic in integers: IEEE round to nearest, ties to even, with
+// gradual underflow, infinities and NaN, bit for bit what an x87 unit computes at 64-bit
+// precision. Every operation reduces its exact result to a significand plus the bits below it
+// and ends in RoundPack.
+
+#include <bit>
+#include <compare>
+#include <cstdint>
+#include <limits>
+
+#include "numeric/bits80.hpp"
+#include "numeric/real_format.hpp"
+
+namespace numeric::soft {
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// What lies below the last kept significand bit, as a fraction of one unit in the last place:
+// bit 63 is the round bit (one half), bits 62..0 are sticky (any of them set means "more").
+struct Tail {
+  std::uint64_t bits = 0;
+  static constexpr std::uint64_t kHalf = kLeadingBit;
+};
+
+// A finite nonzero operand with its significand normalised (leading bit set); subnormal
+// inputs get an exponent below 1.
+struct Unpacked {
+  bool sign;
+  int exp;
+  std::uint64_t sig;
+};
+
+constexpr Bits80 Zero(bool sign) { return MakeBits80(sign, 0, 0); }
+constexpr Bits80 Infinity(bool sign) { return MakeBits80(sign, kExtendedMaxExp, kLeadingBit); }
+// The x87 "real indefinite": what an invalid operation yields.
+constexpr Bits80 DefaultNaN() { return MakeBits80(true, kExtendedMaxExp, 0xC000000000000000ULL); }
+
+// An encoding without its leading bit outside the subnormal range (an "unnormal"); the x87
+// unit refuses such operands as invalid, and so does this arithmetic.
+constexpr bool IsUnsupported(Bits80 b) { return ExponentOf(b) != 0 && (b.sig & kLeadingBit) == 0; }
+constexpr bool IsNaN(Bits80 b) {
+  return IsUnsupported(b) || (ExponentOf(b) == kExtendedMaxExp && (b.sig << 1) != 0);
+}
+constexpr bool IsInfinity(Bits80 b) { return ExponentOf(b) == kExtendedMaxExp && (b.sig << 1) == 0; }
+constexpr bool IsZero(Bits80 b) { return ExponentOf(b) == 0 && b.sig == 0; }
+
+constexpr Unpacked Unpack(Bits80 b) {
+  const int exp = ExponentOf(b);
+  if (exp == 0) {  // subnormal (or pseudo-denormal): normalise into a wider exponent range
+    const int shift = std::countl_zero(b.sig);
+    return {SignBit(b), 1 - shift, b.sig << shift};
+  }
+  return {SignBit(b), exp, b.sig};
+}
+
+// Shifts the 128-bit value right by `count`, keeping every bit shifted out as a set lowest bit.
+constexpr UInt128 ShiftRightJam(UInt128 value, int count) {
+  if (count <= 0) return value;
+  if (count >= 128) return value != 0 ? 1 : 0;
+  const UInt128 lost = value & ((UInt128{1} << count) - 1);
+  return (value >> count) | (lost != 0 ? 1 : 0);
+}
+
+constexpr int CountLeadingZeros(UInt128 value) {
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
+}
+
+// The single rounding step of every operation. `exp` is the biased exponent of `sig`, whose
+// leading bit is set; it may lie outside the format's range on entry.
+constexpr Bits80 RoundPack(bool sign, int exp, std::uint64_t sig, Tail tail) {
+  if (exp <= 0) {
+    // Below the normal range: denormalise first, then round once.
+    const UInt128 wide = ShiftRightJam((UInt128{sig} << 64) | tail.bits, 1 - exp);
+    sig = static_cast<std::uint64_t>(wide >> 64);
+    tail.bits = static_cast<std::uint64_t>(wide);
+    exp = 0;
+  }
+  const bool roundUp = tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0);
+  if (roundUp) {
+    ++sig;
+    if (sig == 0) {  // carried out of the top: the significand became a power of two
+      sig = kLeadingBit;
+      ++exp;
+    } else if (exp == 0 && (sig & kLeadingBit) != 0) {
+      exp = 1;  // a subnormal rounded up into the normal range
+    }
+  }
+  if (exp >= kExtendedMaxExp) return Infinity(sign);
+  return MakeBits80(sign, exp, sig);
+}
+
+// Rounds a 128-bit magnitude whose leading bit is bit 127; `exp` belongs to its top 64 bits.
+constexpr Bits80 RoundPack128(bool sign, int exp, UInt128 magnitude) {
+  return RoundPack(sign, exp, static_cast<std::uint64_t>(magnitude >> 64), Tail{static_cast<std::uint64_t>(magnitude)});
+}
+
+// An x87 unit passes a NaN operand on, made quiet; of two NaNs the one with the larger
+// significand wins. An unsupported encoding makes the default NaN.
+constexpr Bits80 PropagateNaN(Bits80 a, Bits80 b) {
+  if (IsUnsupported(a) || IsUnsupported(b)) return DefaultNaN();
+  constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+  Bits80 chosen = a;
+  if (!IsNaN(a) || (IsNaN(b) && (b.sig | kQuietBit) > (a.sig | kQuietBit))) chosen = b;
+  chosen.sig |= kQuietBit;
+  return chosen;
+}
+
+constexpr Bits80 FromUint64(bool sign, std::uint64_t magnitude) {
+  if (magnitude == 0) return Zero(false);
+  const int shift = std::countl_zero(magnitude);
+  return MakeBits80(sign, kExtendedBias + 63 - shift, magnitude << shift);
+}
+
+constexpr Bits80 FromInt64(std::int64_t value) {
+  const bool negative = value < 0;
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  return FromUint64(negative, magnitude);
+}
+
+constexpr Bits80 ToBits(Bits80 a) { return a; }
+constexpr Bits80 FromBits(Bits80 a) { return a; }
+constexpr std::optional<std::uint64_t> ToRealWord(Bits80 a) { return RoundBits80ToWord(a); }
+constexpr Bits80 FromRealWord(std::uint64_t word) { return WordToBits80(word); }
+
+constexpr Bits80 Negate(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp ^ 0x8000U)}; }
+constexpr Bits80 Abs(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp & 0x7FFFU)}; }
+
+// a + b when `flipB` is false, a - b when it is true.
+constexpr Bits80 AddSigned(Bits80 a, Bits80 b, bool flipB) {
+  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  const bool signA = SignBit(a);
+  const bool signB = SignBit(b) != flipB;
+  if (IsInfinity(a)) return (IsInfinity(b) && signA != signB) ? DefaultNaN() : Infinity(signA);
+  if (IsInfinity(b)) return Infinity(signB);
+  if (IsZero(a) && IsZero(b)) return Zero(signA && signB);
+  if (IsZero(b)) return a;
+  if (IsZero(a)) return MakeBits80(signB, ExponentOf(b), b.sig);
+
+  Unpacked big = Unpack(a);
+  Unpacked small = Unpack(b);
+  big.sign = signA;
+  small.sign = signB;
+  if (small.exp > big.exp || (small.exp == big.exp && small.sig > big.sig)) {
+    const Unpacked t = big;
+    big = small;
+    small = t;
+  }
+  // One bit of headroom above the significands for a carry.
+  const UInt128 wideBig = UInt128{big.sig} << 63;
+  const UInt128 wideSmall = ShiftRightJam(UInt128{small.sig} << 63, big.exp - small.exp);
+  if (big.sign == small.sign) {
+    const UInt128 sum = wideBig + wideSmall;
+    if ((sum >> 127) != 0) return RoundPack128(big.sign, big.exp + 1, sum);
+    return RoundPack128(big.sign, big.exp, sum << 1);
+  }
+  const UInt128 difference = wideBig - wideSmall;
+  if (difference == 0) return Zero(false);
+  const int shift = CountLeadingZeros(difference);
+  return RoundPack128(big.sign, big.exp + 1 - shift, difference << shift);
+}
+
+constexpr Bits80 Add(Bits80 a, Bits80 b) { return AddSigned(a, b, false); }
+constexpr Bits80 Sub(Bits80 a, Bits80 b) { return AddSigned(a, b, true); }
+
+constexpr Bits80 Mul(Bits80 a, Bits80 b) {
+  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  const bool sign = SignBit(a) != SignBit(b);
+  if (IsInfinity(a) || IsInfinity(b)) return (IsZero(a) || IsZero(b)) ? DefaultNaN() : Infinity(sign);
+  if (IsZero(a) || IsZero(b)) return Zero(sign);
+  const Unpacked ua = Unpack(a);
+  const Unpacked ub = Unpack(b);
+  const UInt128 product = UInt128{ua.sig} * ub.sig;  // in [2^126, 2^128)
+  const int exp = ua.exp + ub.exp - kExtendedBias;
+  if ((product >> 127) != 0) return RoundPack128(sign, exp + 1, product);
+  return RoundPack128(sign, exp, product << 1);
+}
+
+constexpr Bits80 Div(Bits80 a, Bits80 b) {
+  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  const bool sign = SignBit(a) != SignBit(b);
+  if (IsInfinity(a)) return IsInfinity(b) ? DefaultNaN() : Infinity(sign);
+  if (IsInfinity(b)) return Zero(sign);
+  if (IsZero(b)) return IsZero(a) ? DefaultNaN() : Infinity(sign);
+  if (IsZero(a)) return Zero(sign);
+  const Unpacked ua = Unpack(a);
+  const Unpacked ub = Unpack(b);
+  const UInt128 numerator = UInt128{ua.sig} << 64;
+  const UInt128 quotient = numerator / ub.sig;  // in (2^63, 2^65)
+  const auto remainder = static_cast<std::uint64_t>(numerator % ub.sig);
+  const int exp = ua.exp - ub.exp + kExtendedBias;
+  if ((quotient >> 64) != 0) {
+    const std::uint64_t tail = (static_cast<std::uint64_t>(quotient) << 63) | (remainder != 0 ? 1U : 0U);
+    return RoundPack(sign, exp, static_cast<std::uint64_t>(quotient >> 1), Tail{tail});
+  }
+  // 64 quotient bits only: one more bit from the remainder decides the rounding.
+  const UInt128 twiceRemainder = UInt128{remainder} << 1;
+  const bool roundBit = twiceRemainder >= ub.sig;
+  const bool sticky = (roundBit ? twiceRemainder - ub.sig : twiceRemainder) != 0;
+  const std::uint64_t tail = (roundBit ? Tail::kHalf : 0U) | (sticky ? 1U : 0U);
+  return RoundPack(sign, exp - 1, static_cast<std::uint64_t>(quotient), Tail{tail});
+}
+
+constexpr std::partial_ordering Compare(Bits80 a, Bits80 b) {
+  if (IsNaN(a) || IsNaN(b)) return std::partial_ordering::unordered;
+  if (IsZero(a) && IsZero(b)) return std::partial_ordering::equivalent;
+  const bool signA = SignBit(a);
+  const bool signB = SignBit(b);
+  if (signA != signB) return signA ? std::partial_ordering::less : std::partial_ordering::greater;
+  // Same sign: the encodings order the magnitudes.
+  const std::partial_ordering byMagnitude =
+      ExponentOf(a) != ExponentOf(b) ? ExponentOf(a) <=> ExponentOf(b) : a.sig <=> b.sig;
+  return signA ? 0 <=> byMagnitude : byMagnitude;
+}
+
+// Truncation toward zero. Like the x87 unit, anything without a 32-bit result (NaN, infinity,
+// out of range) gives the "integer indefinite", the most negative value.
+constexpr std::int32_t TruncToInt32(Bits80 a) {
+  constexpr std::int32_t kIndefinite = std::numeric_limits<std::int32_t>::min();
+  if (IsNaN(a) || IsInfinity(a)) return kIndefinite;
+  if (IsZero(a)) return 0;
+  const Unpacked u = Unpack(a);
+  const int power = u.exp - kExtendedBias;  // the value lies in [2^power, 2^(power+1))
+  if (power < 0) return 0;
+  if (power >= 31) return kIndefinite;  // -2^31 itself is the indefinite value too
+  const std::uint64_t magnitude = u.sig >> (63 - power);
+  const auto value = static_cast<std::int32_t>(magnitude);
+  return u.sign ? -value : value;
+}
+
+}  // namespace numeric::soft

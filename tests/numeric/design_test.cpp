@@ -1,0 +1,46 @@
+// The ways to get the arithmetic wrong that the types refuse at compile time.
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "numeric/real.hpp"
+
+namespace {
+
+using numeric::Extended;
+using numeric::Intermediate;
+using numeric::Real;
+
+template <class A, class B>
+concept Multipliable = requires(A&& a, B&& b) { std::forward<A>(a) * std::forward<B>(b); };
+
+// A hidden double would round on its own terms.
+static_assert(!std::is_constructible_v<Real, double>);
+static_assert(!std::is_constructible_v<Extended, float>);
+static_assert(!Multipliable<const Real&, double>);
+static_assert(!Multipliable<const Extended&, long double>);
+static_assert(!std::is_convertible_v<Real, double>);
+static_assert(!std::is_convertible_v<Extended, double>);
+
+// `auto t = x - 2;` makes an Intermediate variable; it cannot take part in later arithmetic
+// or be stored, so extended precision never leaks past its statement unnoticed.
+static_assert(!Multipliable<Intermediate&, const Real&>);
+static_assert(!Multipliable<const Real&, Intermediate&>);
+static_assert(!std::is_convertible_v<Intermediate&, Real>);
+static_assert(!std::is_convertible_v<Intermediate&, Extended>);
+
+// What is allowed: temporaries, named Reals and deliberately named Extendeds.
+static_assert(Multipliable<Intermediate, const Real&>);
+static_assert(Multipliable<const Extended&, const Real&>);
+static_assert(Multipliable<const Real&, int>);
+static_assert(std::is_convertible_v<Intermediate, Real>);
+static_assert(std::is_convertible_v<Intermediate, Extended>);
+
+TEST(ArithmeticDesign, FocalDistanceReadsLikeTheMath) {
+  const Real x = 3;
+  const Real y = -1;
+  const Real d1 = (x - 2) * (x - 2) + (y - 2) * (y - 2);
+  EXPECT_TRUE(d1 == 10);
+}
+
+}  // namespace
