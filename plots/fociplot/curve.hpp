@@ -6,12 +6,12 @@
 namespace fociplot {
 
 template <class Number>
-Number FourFocus(Number x, Number y, Number K) {
-  const Number d1 = (x - 2) * (x - 2) + (y - 2) * (y - 2);
-  const Number d2 = (x + 2) * (x + 2) + (y + 2) * (y + 2);
-  const Number d3 = (x - 2) * (x - 2) + (y + 2) * (y + 2);
-  const Number d4 = (x + 2) * (x + 2) + (y - 2) * (y - 2);
-  return ((d1 * d2) * d3) * d4 - K * K;
+Number FourFocus(Number px, Number py, Number k) {
+  const Number d1 = (px - 2) * (px - 2) + (py - 2) * (py - 2);
+  const Number d2 = (px + 2) * (px + 2) + (py + 2) * (py + 2);
+  const Number d3 = (px - 2) * (px - 2) + (py + 2) * (py + 2);
+  const Number d4 = (px + 2) * (px + 2) + (py - 2) * (py - 2);
+  return ((d1 * d2) * d3) * d4 - k * k;
 }
 
 }  // namespace fociplot

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/adapter.hpp"
+#include "platform/screen.hpp"
+
+namespace platform {
+
+// What shows the screen and supplies the keystrokes while graphics are open: a desktop
+// window, a snapshot written to a file, or a recording for tests.
+class Device {
+ public:
+  virtual ~Device() = default;
+  // Graphics open on `screen`, which stays valid until Close. Throws Unavailable when the
+  // device cannot work here.
+  virtual void Open(const Screen& screen, const Adapter& adapter) = 0;
+  // The screen has changed; the device shows it now or soon.
+  virtual void Changed() = 0;
+  // Whether a keystroke is waiting, leaving it waiting. May block a few milliseconds.
+  virtual bool KeyWaiting() = 0;
+  // Graphics close. Throws std::runtime_error when the device's result cannot be delivered.
+  virtual void Close() = 0;
+
+  struct Unavailable : std::runtime_error {
+    explicit Unavailable(const std::string& reason, std::string remedy = {})
+        : std::runtime_error(reason), hint(std::move(remedy)) {}
+    std::string hint;  // what the user can do instead, if anything
+  };
+};
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/graph.hpp"
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/settings.hpp"
+#include "platform/snapshot_device.hpp"
+#include "platform/terminal_keyboard.hpp"
+#include "platform/window_device.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr std::int16_t kDetect = 0;
+constexpr std::int16_t kNotDetected = -2;
+constexpr std::int16_t kDeviceError = -6;
+
+struct Graphics {
+  bool open = false;
+  Adapter adapter{};
+  Screen screen;
+  std::unique_ptr<Device> device;
+  int x = 0;  // current position
+  int y = 0;
+  std::uint8_t colour = 15;
+};
+
+Graphics graphics;
+std::unique_ptr<Device> nextDevice;
+
+void Require() {
+  if (graphics.open) return;
+  std::cout << "BGI Error: Graphics not initialized (use InitGraph)" << std::endl;
+  std::exit(1);
+}
+
+void Drawn() { graphics.device->Changed(); }
+
+std::optional<Adapter> ChooseAdapter(std::int16_t driver, const Settings& settings) {
+  if (driver == kDetect) {
+    auto adapter = FindAdapter(settings.adapter);
+    if (!adapter) {
+      std::cerr << "bgi: BGI_ADAPTER: unknown adapter '" << settings.adapter << "' (known: " << KnownAdapterNames() << ")"
+                << std::endl;
+    }
+    return adapter;
+  }
+  auto adapter = FindAdapter(driver);
+  if (!adapter) std::cerr << "bgi: graphics driver " << driver << " is not available" << std::endl;
+  return adapter;
+}
+
+std::unique_ptr<Device> ChooseDevice(const Settings& settings) {
+  if (nextDevice) return std::move(nextDevice);
+  if (settings.snapshotPath) return std::make_unique<SnapshotDevice>(*settings.snapshotPath);
+  return std::make_unique<WindowDevice>(settings.announce);
+}
+
+}  // namespace
+
+void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*driverPath: no driver files here*/) {
+  const Settings settings = ReadSettings();
+  const std::optional<Adapter> adapter = ChooseAdapter(driver, settings);
+  if (!adapter) {
+    driver = kNotDetected;
+    return;
+  }
+  std::unique_ptr<Device> device = ChooseDevice(settings);
+  graphics.screen = Screen(adapter->maxX + 1, adapter->maxY + 1);
+  try {
+    device->Open(graphics.screen, *adapter);
+  } catch (const Device::Unavailable& unavailable) {
+    std::cerr << "bgi: " << unavailable.what() << std::endl;
+    if (!unavailable.hint.empty()) std::cerr << "bgi: " << unavailable.hint << std::endl;
+    driver = kDeviceError;
+    return;
+  }
+  graphics.open = true;
+  graphics.adapter = *adapter;
+  graphics.device = std::move(device);
+  graphics.x = graphics.y = 0;
+  graphics.colour = 15;
+  driver = adapter->driver;
+  mode = adapter->mode;
+}
+
+void CloseGraph() {
+  if (!graphics.open) return;
+  graphics.open = false;
+  const std::unique_ptr<Device> device = std::move(graphics.device);
+  device->Close();
+}
+
+std::uint16_t GetMaxX() { return graphics.open ? graphics.adapter.maxX : 0; }
+std::uint16_t GetMaxY() { return graphics.open ? graphics.adapter.maxY : 0; }
+
+void GetAspectRatio(std::uint16_t& xAspect, std::uint16_t& yAspect) {
+  xAspect = graphics.open ? graphics.adapter.xAspect : 10000;
+  yAspect = graphics.open ? graphics.adapter.yAspect : 10000;
+}
+
+void ClearDevice() {
+  Require();
+  graphics.screen.Fill(0);
+  graphics.x = graphics.y = 0;
+  Drawn();
+}
+
+void SetBkColor(std::uint16_t colour) {
+  Require();
+  graphics.screen.SetBackground(static_cast<std::uint8_t>(colour & 0x0F));
+  Drawn();
+}
+
+void SetColor(std::uint16_t colour) {
+  Require();
+  graphics.colour = static_cast<std::uint8_t>(colour & 0x0F);
+}
+
+void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour) {
+  Require();
+  graphics.screen.Set(x, y, static_cast<std::uint8_t>(colour & 0x0F));
+  Drawn();
+}
+
+void MoveTo(std::int16_t x, std::int16_t y) {
+  Require();
+  graphics.x = x;
+  graphics.y = y;
+}
+
+void LineTo(std::int16_t x, std::int16_t y) {
+  Require();
+  graphics.screen.Line(graphics.x, graphics.y, x, y, graphics.colour);
+  graphics.x = x;
+  graphics.y = y;
+  Drawn();
+}
+
+void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  Require();
+  graphics.screen.Line(x1, y1, x2, y2, graphics.colour);
+  Drawn();
+}
+
+bool KeyPressed() {
+  if (graphics.open) return graphics.device->KeyWaiting();
+  constexpr int kKeyPollMs = 10;
+  return TerminalKeyboard().KeyWaiting(kKeyPollMs);
+}
+
+void UseDevice(std::unique_ptr<Device> device) { nextDevice = std::move(device); }
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+// The graphics interface: adapter detection and one indexed 16-colour screen, shown by a
+// device (a desktop window by default, a PNG snapshot with BGI_SNAPSHOT). Coordinates are
+// pixels, (0, 0) at the top left, rows counted downwards; colours are indices 0 to 15.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/device.hpp"
+
+namespace platform {
+
+// Driver 0 detects the adapter (see BGI_ADAPTER); 9, 3 and 6 ask for vga, ega and ibm8514.
+// On success driver and mode say what was found. On failure graphics stay closed, one line
+// on stderr says why, and driver is negative; the first drawing operation then ends the run.
+void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view driverPath);
+void CloseGraph();
+
+std::uint16_t GetMaxX();
+std::uint16_t GetMaxY();
+void GetAspectRatio(std::uint16_t& xAspect, std::uint16_t& yAspect);
+
+void ClearDevice();
+void SetBkColor(std::uint16_t colour);
+void SetColor(std::uint16_t colour);
+void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour);
+void MoveTo(std::int16_t x, std::int16_t y);
+void LineTo(std::int16_t x, std::int16_t y);
+void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+
+// Whether a keystroke is waiting; it stays waiting. May block a few milliseconds, so that a
+// loop around it does not spin.
+bool KeyPressed();
+
+// The next InitGraph opens this device instead of choosing one from the settings.
+void UseDevice(std::unique_ptr<Device> device);
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/png_file.hpp"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct PngImage {
+  const png_bytep* rows;
+  png_uint_32 width;
+  png_uint_32 height;
+  png_color palette[16];
+  png_uint_32 xPixelsPerUnit;
+  png_uint_32 yPixelsPerUnit;
+};
+
+struct PngError {
+  std::jmp_buf jump;
+  char message[200];
+};
+
+extern "C" void OnPngError(png_structp png, png_const_charp message) {
+  auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+  std::snprintf(error->message, sizeof error->message, "%s", message);
+  std::longjmp(error->jump, 1);
+}
+
+extern "C" void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp, so nothing in this frame has a destructor.
+bool Encode(std::FILE* file, const PngImage& image, PngError& error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    std::snprintf(error.message, sizeof error.message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(error.jump) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  if (info == nullptr) png_error(png, "out of memory");
+  png_init_io(png, file);
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, image.palette, 16);
+  png_set_pHYs(png, info, image.xPixelsPerUnit, image.yPixelsPerUnit, PNG_RESOLUTION_UNKNOWN);
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(image.rows));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
+  throw std::runtime_error("cannot write '" + path + "': " + reason);
+}
+
+}  // namespace
+
+void WritePng(const std::string& path, const Screen& screen, std::uint16_t xAspect, std::uint16_t yAspect) {
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(screen.Width()) * static_cast<std::size_t>(screen.Height()));
+  std::vector<png_bytep> rows(static_cast<std::size_t>(screen.Height()));
+  for (int y = 0; y < screen.Height(); ++y) {
+    png_bytep row = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.Width());
+    rows[static_cast<std::size_t>(y)] = row;
+    for (int x = 0; x < screen.Width(); ++x) row[x] = screen.At(x, y);
+  }
+  PngImage image{rows.data(), static_cast<png_uint_32>(screen.Width()), static_cast<png_uint_32>(screen.Height()), {}, yAspect,
+                 xAspect};
+  for (std::uint8_t i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = screen.Shown(i);
+    image.palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
+  }
+
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) Fail(path, std::strerror(errno));
+  // mkstemp makes the file private; give it the permissions a new file normally gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int failure = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    Fail(path, std::strerror(failure));
+  }
+  PngError error{};
+  bool written = Encode(file, image, error);
+  std::string reason = error.message;
+  if (written && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
+    written = false;
+    reason = std::strerror(errno);
+  }
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    reason = std::strerror(errno);
+  }
+  if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    written = false;
+    reason = std::strerror(errno);
+  }
+  if (!written) {
+    unlink(temporary.c_str());
+    Fail(path, reason);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/device.hpp"
+
+namespace platform {
+
+// A device that shows nothing and keeps a record, for checking what a program drew. A
+// keystroke is waiting from the given key test on (1: the first).
+class RecordingDevice : public Device {
+ public:
+  struct Record {
+    Adapter adapter{};
+    int opens = 0;
+    int changes = 0;
+    int keyTests = 0;
+    int closes = 0;
+    Screen screen;  // as it was when graphics closed
+  };
+
+  explicit RecordingDevice(std::shared_ptr<Record> record, int keyWaitingFromTest = 1)
+      : record_(std::move(record)), keyWaitingFromTest_(keyWaitingFromTest) {}
+
+  void Open(const Screen& screen, const Adapter& adapter) override {
+    screen_ = &screen;
+    record_->adapter = adapter;
+    ++record_->opens;
+  }
+  void Changed() override { ++record_->changes; }
+  bool KeyWaiting() override { return ++record_->keyTests >= keyWaitingFromTest_; }
+  void Close() override {
+    record_->screen = *screen_;
+    ++record_->closes;
+  }
+
+ private:
+  std::shared_ptr<Record> record_;
+  int keyWaitingFromTest_;
+  const Screen* screen_ = nullptr;
+};
+
+}  // namespace platform

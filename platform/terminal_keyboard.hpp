@@ -1,0 +1,21 @@
+#pragma once
+
+namespace platform {
+
+// Keystrokes from standard input, when no window supplies them. A keystroke is only looked
+// at, never read, so it stays for whatever reads the input next. On a terminal, line editing
+// and echo are off while this object lives (so that one key counts and typed-ahead keys do
+// not scribble on the output), and are put back on destruction and on SIGINT, SIGTERM or
+// SIGHUP. When standard input is not a terminal, waiting data or its end counts as a key.
+class TerminalKeyboard {
+ public:
+  TerminalKeyboard();
+  ~TerminalKeyboard();
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+
+  // Waits at most `timeoutMs` for a keystroke to be waiting.
+  bool KeyWaiting(int timeoutMs) const;
+};
+
+}  // namespace platform

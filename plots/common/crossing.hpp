@@ -1,0 +1,31 @@
+#pragma once
+
+// Tracing f(x, y) = 0 by sign changes between neighbouring samples on a scan line.
+
+#include <cstdint>
+
+#include "numeric/real.hpp"
+
+namespace plots {
+
+using numeric::Extended;
+using numeric::Real;
+
+enum class Direction : std::uint8_t { AlongX, AlongY };  // a row (y fixed) or a column (x fixed)
+
+inline constexpr std::uint16_t kCrossingColour = 5;
+
+// -1, 0 or +1: 0 when |v| lies strictly inside the dead band of half-width `tolerance`,
+// compared in extended precision.
+std::int16_t SignOf(Real v, const Extended& tolerance);
+
+// Plots at most one point for the neighbouring samples (ta, fa) and (tb, fb) of a scan line:
+// the interpolated zero where the classes are +1 and -1, the midpoint where both are 0, the
+// class-0 sample where only one is 0. The point keeps the line's fixed coordinate.
+void PlotCrossing(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction, const Extended& tolerance);
+
+// What a scanning program hands every pair of samples to (PlotCrossing, or a recorder).
+using CrossingRule = void (*)(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
+                              const Extended& tolerance);
+
+}  // namespace plots
