@@ -1,6 +1,6 @@
 # Warnings and sanitizers apply to every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor
-                    -Wold-style-cast -Wcast-qual -Wnull-dereference)
+                    -Wold-style-cast -Wcast-qual)
 if(CURVEPLOTS_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/palette.hpp"
+#include "platform/png_file.hpp"
+#include "tests/support/png_image.hpp"
+#include "tests/support/process.hpp"
+
+namespace {
+
+using platform::Screen;
+namespace fs = std::filesystem;
+
+Screen AllColours() {
+  Screen screen(16, 3);
+  for (int x = 0; x < 16; ++x) screen.Line(x, 0, x, 2, static_cast<std::uint8_t>(x));
+  screen.SetBackground(15);
+  return screen;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(PngFile, HoldsEveryPixelInItsExactColourAndTheProportions) {
+  const std::string path = testing_support::MakeTempFolder() + "/screen.png";
+  platform::WritePng(path, AllColours(), 7750, 10000);
+  const testing_support::Image image = testing_support::ReadPng(path);
+  ASSERT_EQ(image.width, 16);
+  ASSERT_EQ(image.height, 3);
+  EXPECT_EQ(image.At(0, 1), 0xFFFFFFU);  // index 0 shows as the background
+  for (int x = 1; x < 16; ++x) EXPECT_EQ(image.At(x, 2), platform::kPalette[static_cast<std::size_t>(x)]) << x;
+  const auto proportions = testing_support::ReadPhys(path);
+  ASSERT_TRUE(proportions.has_value());
+  // pixels per unit: a pixel 7750 wide and 10000 high
+  EXPECT_EQ(proportions->xPerUnit, 10000U);
+  EXPECT_EQ(proportions->yPerUnit, 7750U);
+  EXPECT_EQ(proportions->unit, 0);
+}
+
+TEST(PngFile, AFailedWriteLeavesTheEarlierFileAndNoLitter) {
+  const std::string folder = testing_support::MakeTempFolder();
+  const std::string path = folder + "/screen.png";
+  { std::ofstream(path) << "an earlier picture"; }
+  // Let the child write only a few bytes: the write fails part of the way through.
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{40, 40};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      platform::WritePng(path, Screen(640, 480), 10000, 10000);
+    } catch (const std::runtime_error& error) {
+      _exit(std::string(error.what()).find(path) != std::string::npos ? 3 : 4);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "the failure must be an error naming the file";
+  EXPECT_EQ(Contents(path), "an earlier picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "temporary file left behind";
+}
+
+TEST(PngFile, AMissingFolderIsAnErrorNamingThePath) {
+  try {
+    platform::WritePng("/nonexistent-folder/x.png", Screen(2, 2), 1, 1);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("/nonexistent-folder/x.png"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace

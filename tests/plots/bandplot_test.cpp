@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "plots/bandplot/bandplot.hpp"
+#include "tests/support/plot_run.hpp"
+
+namespace {
+
+using numeric::Real;
+
+double Value(Real r) { return r.ToExtended().ToDouble(); }
+// The grid index of a sample: the samples drift above -5 + 0.04 k by far less than a step.
+int GridIndex(Real t) { return static_cast<int>(std::lround((Value(t) + 5) / 0.04)); }
+
+class Bandplot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { run = new testing_support::PlotRun(testing_support::RunRecorded(bandplot::kProgram)); }
+  static void TearDownTestSuite() { delete run; }
+
+  static std::vector<worldwin::TracedCall> Points() {
+    std::vector<worldwin::TracedCall> points;
+    for (const auto& call : run->calls) {
+      if (call.routine == worldwin::WorldRoutine::PutPixel) points.push_back(call);
+    }
+    return points;
+  }
+
+  static testing_support::PlotRun* run;
+};
+
+testing_support::PlotRun* Bandplot::run = nullptr;
+
+TEST_F(Bandplot, PlotsTheNineHundredNinetySixGridPointsOfTheBand) {
+  EXPECT_EQ(run->exitCode, 0);
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 996U);
+  std::set<int> columns;
+  std::set<int> rows;
+  std::set<std::pair<int, int>> grid;
+  for (const auto& p : points) {
+    EXPECT_EQ(p.colour, 9);
+    columns.insert(GridIndex(p.x));
+    rows.insert(GridIndex(p.y));
+    grid.insert({GridIndex(p.x), GridIndex(p.y)});
+    const double f = std::pow(Value(p.x), 4) + std::pow(Value(p.y), 4) - 50;
+    EXPECT_LT(std::fabs(f), 3) << Value(p.x) << ", " << Value(p.y);
+  }
+  EXPECT_EQ(columns.size(), 135U);
+  EXPECT_EQ(rows.size(), 135U);
+  EXPECT_NEAR(Value(points.front().y), -2.68, 1e-9);
+  EXPECT_NEAR(Value(points.back().y), 2.68, 1e-9);
+  for (const auto& [i, j] : grid) {
+    EXPECT_TRUE(grid.contains({250 - i, j})) << i << ", " << j;
+    EXPECT_TRUE(grid.contains({i, 250 - j})) << i << ", " << j;
+    EXPECT_TRUE(grid.contains({j, i})) << i << ", " << j;
+  }
+}
+
+TEST_F(Bandplot, TheRowNearestTheXAxisHoldsFourPoints) {
+  std::vector<double> xs;
+  for (const auto& p : Points()) {
+    if (std::fabs(Value(p.y)) < 0.02) xs.push_back(Value(p.x));
+  }
+  ASSERT_EQ(xs.size(), 4U);
+  const double expected[] = {-2.68, -2.64, 2.64, 2.68};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(xs[static_cast<std::size_t>(i)], expected[i], 1e-9);
+}
+
+TEST_F(Bandplot, TheSamplesDriftAboveTheDecimalGridAndStopBeforeTheTopAndRightEdges) {
+  EXPECT_EQ(bandplot::hx.Word(), 0x23D70A3D717CULL);  // 703687441777 * 2^-44
+  // The loops stop at the 251st value, about 5 + 1.7e-10, so x = 5 and y = 5 are never sampled.
+  EXPECT_GT(bandplot::x, 5);
+  EXPECT_GT(bandplot::y, 5);
+  EXPECT_NEAR(Value(bandplot::x) - 5, 1.7e-10, 0.05e-10);
+  EXPECT_EQ(bandplot::x.Word(), bandplot::y.Word());
+}
+
+TEST_F(Bandplot, MatchesItsPicture) {
+  const std::string difference =
+      testing_support::ComparePictures(run->Picture(), testing_support::ExpectedPicture("bandplot"));
+  EXPECT_EQ(difference, "");
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "tests/support/plot_run.hpp"
+
+namespace testing_support {
+
+Image PlotRun::Picture() const {
+  const platform::Screen& screen = record.screen;
+  Image image{screen.Width(), screen.Height(), {}};
+  for (int y = 0; y < screen.Height(); ++y) {
+    for (int x = 0; x < screen.Width(); ++x) image.pixels.push_back(screen.Rgb(x, y));
+  }
+  return image;
+}
+
+PlotRun RunRecorded(const plots::PlotProgram& program, const char* adapter) {
+  auto record = std::make_shared<platform::RecordingDevice::Record>();
+  setenv("BGI_ADAPTER", adapter, 1);
+  platform::UseDevice(std::make_unique<platform::RecordingDevice>(record));
+  PlotRun run;
+  {
+    TraceRecorder recorder;
+    char name[] = "plot";
+    char* argv[] = {name, nullptr};
+    run.exitCode = plots::RunPlot(program, 1, argv);
+    run.calls = std::move(recorder.calls);
+  }
+  unsetenv("BGI_ADAPTER");
+  run.record = *record;
+  return run;
+}
+
+std::string ExpectedPicture(const std::string& name) { return std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/" + name + ".png"; }
+
+}  // namespace testing_support

@@ -1,0 +1,87 @@
+#include "tests/support/png_image.hpp"
+
+#include <png.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testing_support {
+
+Image ReadPng(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) throw std::runtime_error(path + ": " + png.message);
+  png.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr) == 0) throw std::runtime_error(path + ": " + png.message);
+  Image image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    image.pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+  }
+  return image;
+}
+
+std::optional<PixelProportions> ReadPhys(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
+  const auto be32 = [&bytes](std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
+           bytes[at + 3];
+  };
+  for (std::size_t at = 8; at + 12 <= bytes.size();) {  // after the signature: length, type, data, CRC
+    const std::uint32_t length = be32(at);
+    if (std::memcmp(&bytes[at + 4], "pHYs", 4) == 0 && length == 9 && at + 17 <= bytes.size()) {
+      return PixelProportions{be32(at + 8), be32(at + 12), bytes[at + 16]};
+    }
+    at += 12 + length;
+  }
+  return std::nullopt;
+}
+
+void WriteRgbPng(const std::string& path, const Image& image) {
+  std::vector<png_byte> rgb;
+  for (const std::uint32_t pixel : image.pixels) {
+    rgb.push_back(static_cast<png_byte>(pixel >> 16));
+    rgb.push_back(static_cast<png_byte>(pixel >> 8));
+    rgb.push_back(static_cast<png_byte>(pixel));
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
+}
+
+std::string ComparePictures(const Image& actual, const std::string& expectedPath) {
+  const Image expected = ReadPng(expectedPath);
+  std::string difference;
+  Image diff = actual;
+  if (actual.width != expected.width || actual.height != expected.height) {
+    difference = "size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) + ", expected " +
+                 std::to_string(expected.width) + "x" + std::to_string(expected.height);
+  } else {
+    int differing = 0;
+    for (std::size_t i = 0; i < actual.pixels.size(); ++i) {
+      if (actual.pixels[i] == expected.pixels[i]) {
+        diff.pixels[i] = 0xFFFFFF - ((0xFFFFFF - actual.pixels[i]) / 4 & 0x3F3F3F);  // faded
+      } else {
+        diff.pixels[i] = 0xFF0000;
+        ++differing;
+      }
+    }
+    if (differing > 0) difference = std::to_string(differing) + " pixels differ";
+  }
+  if (!difference.empty()) {
+    const std::string stem = expectedPath.substr(0, expectedPath.size() - 4);
+    WriteRgbPng(stem + ".actual.png", actual);
+    if (actual.width == expected.width && actual.height == expected.height) WriteRgbPng(stem + ".diff.png", diff);
+    difference += " (see " + stem + ".actual.png and .diff.png)";
+  }
+  return difference;
+}
+
+}  // namespace testing_support
