@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -28,68 +29,116 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& chang
   return merged;
 }
 
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 }  // namespace
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& environment,
-                         const std::string& inputPath, std::chrono::milliseconds timeout) {
+Child::Child(const Launch& launch) {
   int outPipe[2];
   int errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, launch.inputPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   posix_spawn_file_actions_addclose(&actions, outPipe[0]);
   posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-
-  const std::vector<std::string> merged = MergedEnvironment(environment);
-  std::vector<char*> envp;
-  for (const std::string& e : merged) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  std::vector<std::string> environment = MergedEnvironment(launch.environment);
+  std::vector<std::string> arguments = {launch.program};
+  arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+  std::vector<char*> envp = Pointers(environment);
+  std::vector<char*> argv = Pointers(arguments);
+  const int spawned = posix_spawnp(&pid_, launch.program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
+  fds_[0] = outPipe[0];
+  fds_[1] = errPipe[0];
+  if (spawned != 0) {
+    close(fds_[0]);
+    close(fds_[1]);
+    throw std::runtime_error("cannot start " + launch.program + ": " + std::strerror(spawned));
+  }
+}
 
-  ProcessResult result;
+Child::~Child() {
+  if (!reaped_) Wait(milliseconds(0));
+}
+
+bool Child::Collect(milliseconds timeout) {
+  pollfd polled[2] = {{fds_[0], POLLIN, 0}, {fds_[1], POLLIN, 0}};
+  if (fds_[0] < 0 && fds_[1] < 0) return false;
+  if (poll(polled, 2, static_cast<int>(timeout.count())) <= 0) return true;
+  std::string* sinks[2] = {&result_.out, &result_.err};
+  for (int i = 0; i < 2; ++i) {
+    if (fds_[i] < 0 || polled[i].revents == 0) continue;
+    char buffer[4096];
+    const ssize_t n = read(fds_[i], buffer, sizeof buffer);
+    if (n > 0) {
+      sinks[i]->append(buffer, static_cast<std::size_t>(n));
+    } else {
+      close(fds_[i]);
+      fds_[i] = -1;
+    }
+  }
+  return fds_[0] >= 0 || fds_[1] >= 0;
+}
+
+bool Child::WaitForOutput(const std::string& text, milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
-  while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  while (result_.out.find(text) == std::string::npos && result_.err.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !Collect(left)) return false;
+  }
+  return true;
+}
+
+bool Child::StillRunningAfter(milliseconds time) {
+  const auto deadline = std::chrono::steady_clock::now() + time;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (!Collect(std::min(left, milliseconds(50)))) break;
+  }
+  return !Reap(WNOHANG);
+}
+
+bool Child::Reap(int options) {
+  int status = 0;
+  if (!reaped_ && waitpid(pid_, &status, options) == pid_) {
+    reaped_ = true;
+    if (WIFEXITED(status)) result_.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
+  }
+  return reaped_;
+}
+
+ProcessResult Child::Wait(milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
-      result.timedOut = true;
-      kill(pid, SIGKILL);
+      result_.timedOut = !reaped_;
+      if (!reaped_) kill(pid_, SIGKILL);
       break;
     }
-    if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
+    if (!Collect(left)) break;
   }
-  for (const pollfd& fd : fds) {
-    if (fd.fd >= 0) close(fd.fd);
+  for (int& fd : fds_) {
+    if (fd >= 0) close(fd);
+    fd = -1;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  return result;
+  Reap(0);
+  return result_;
 }
+
+ProcessResult RunProcess(const Launch& launch, milliseconds timeout) { return Child(launch).Wait(timeout); }
 
 std::string MakeTempFolder() {
   const char* base = std::getenv("TMPDIR");

@@ -1,26 +1,59 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
 
 namespace testing_support {
 
+using std::chrono::milliseconds;
+
 struct ProcessResult {
-  int exitCode = -1;    // -1 when it did not exit by itself
-  int signal = 0;       // the signal that ended it, if any
+  int exitCode = -1;  // -1 when it did not exit by itself
+  int signal = 0;     // the signal that ended it, if any
   bool timedOut = false;
   std::string out;
   std::string err;
 };
 
-// Runs a program with the given environment additions ("NAME=value"; "NAME=" removes NAME),
-// standard input from `inputPath`, and waits at most `timeout` before killing it.
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& environment,
-                         const std::string& inputPath = "/dev/null",
-                         std::chrono::milliseconds timeout = std::chrono::seconds(120));
+struct Launch {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;  // additions, "NAME=value"; "NAME=" removes NAME
+  std::string inputPath = "/dev/null";
+};
 
-// A fresh empty folder under the test's temporary directory.
+// A program running in the background with its output collected.
+class Child {
+ public:
+  explicit Child(const Launch& launch);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // Collects output until `text` has appeared on stdout or stderr; false on time-out or exit.
+  bool WaitForOutput(const std::string& text, milliseconds timeout);
+  // Whether it is still running after `time`.
+  bool StillRunningAfter(milliseconds time);
+  // Waits for the exit, killing it after `timeout`.
+  ProcessResult Wait(milliseconds timeout);
+
+ private:
+  bool Collect(milliseconds timeout);  // false once both outputs are closed
+  bool Reap(int waitOptions);          // whether it has exited
+
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int fds_[2] = {-1, -1};
+  ProcessResult result_;
+};
+
+ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chrono::seconds(120));
+
+// A fresh empty folder under the temporary directory.
 std::string MakeTempFolder();
 
 }  // namespace testing_support

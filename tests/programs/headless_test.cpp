@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/png_image.hpp"
+#include "tests/support/process.hpp"
+
+namespace {
+
+using testing_support::Launch;
+using testing_support::ProcessResult;
+using testing_support::RunProcess;
+namespace fs = std::filesystem;
+
+struct Program {
+  const char* name;
+  const char* path;
+};
+
+const Program kPrograms[] = {{"bandplot", BANDPLOT_PATH}, {"scanplot", SCANPLOT_PATH}, {"fociplot", FOCIPLOT_PATH}};
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream file(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
+  const std::string folder = testing_support::MakeTempFolder();
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    const std::string png = folder + "/" + program.name + ".png";
+    const ProcessResult result = RunProcess({program.path, {}, {"BGI_SNAPSHOT=" + png}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out + result.err, "");
+    const testing_support::Image picture = testing_support::ReadPng(png);
+    EXPECT_EQ(testing_support::ComparePictures(picture, std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/" + program.name + ".png"), "");
+    const auto proportions = testing_support::ReadPhys(png);
+    ASSERT_TRUE(proportions);
+    EXPECT_EQ(proportions->xPerUnit, proportions->yPerUnit);
+  }
+}
+
+TEST(Headless, TheEgaScreenIsShorterAndItsPixelsTaller) {
+  const std::string png = testing_support::MakeTempFolder() + "/ega.png";
+  const ProcessResult result = RunProcess({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + png, "BGI_ADAPTER=ega"}});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const testing_support::Image picture = testing_support::ReadPng(png);
+  EXPECT_EQ(picture.width, 640);
+  EXPECT_EQ(picture.height, 350);
+  EXPECT_EQ(picture.At(95, 100), 0x555555U);  // the left edge of the frame
+  EXPECT_EQ(picture.At(544, 100), 0x555555U);
+  const auto proportions = testing_support::ReadPhys(png);
+  ASSERT_TRUE(proportions);
+  EXPECT_EQ(proportions->xPerUnit, 10000U);
+  EXPECT_EQ(proportions->yPerUnit, 7750U);
+}
+
+TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
+  const std::string folder = testing_support::MakeTempFolder();
+  const std::string trace = folder + "/trace.txt";
+  { std::ofstream(trace) << "old contents\n"; }
+  const ProcessResult result =
+      RunProcess({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + folder + "/b.png", "WORLDWIN_TRACE=" + trace}});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::string> lines = Lines(trace);
+  ASSERT_EQ(lines.size(), 12U + 996U);
+  EXPECT_EQ(lines[0], "WorldMoveTo A00000000083 000000000000 81 239");
+  EXPECT_EQ(lines[1], "WorldLineTo 200000000083 000000000000 559 239");
+  for (std::size_t i = 12; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].rfind("WorldPutPixel ", 0), 0U) << lines[i];
+    ASSERT_EQ(lines[i].size(), std::string("WorldPutPixel 000000000000 000000000000 9 ").size() + 7U) << lines[i];
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> environment;
+  int exitCode;
+  std::string out;
+  std::vector<std::string> errorMentions;
+};
+
+TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
+  const std::string folder = testing_support::MakeTempFolder();
+  const std::string snapshot = "BGI_SNAPSHOT=" + folder + "/never.png";
+  const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
+  const FailureCase cases[] = {
+      {"unknown adapter", {snapshot, "BGI_ADAPTER=cga"}, 1, notInitialised, {"BGI_ADAPTER", "'cga'", "vga, ega, ibm8514"}},
+      {"snapshot folder missing", {"BGI_SNAPSHOT=/nonexistent/x.png"}, 1, notInitialised, {"BGI_SNAPSHOT", "/nonexistent/x.png"}},
+      {"trace unwritable", {snapshot, "WORLDWIN_TRACE=/nonexistent/trace.txt"}, 1, "", {"WORLDWIN_TRACE", "/nonexistent/trace.txt"}},
+      {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT="}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
+      {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT="}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, c.environment});
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.out, c.out);
+    for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(folder + "/never.png"));
+  }
+}
+
+TEST(Headless, TakesNoArgumentsButHelp) {
+  const ProcessResult help = RunProcess({FOCIPLOT_PATH, {"--help"}, {}});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("BGI_SNAPSHOT"), std::string::npos);
+  const ProcessResult extra = RunProcess({FOCIPLOT_PATH, {"extra"}, {}});
+  EXPECT_EQ(extra.exitCode, 2);
+  EXPECT_NE(extra.err.find("takes no arguments"), std::string::npos);
+}
+
+}  // namespace

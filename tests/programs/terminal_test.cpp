@@ -1,0 +1,122 @@
+// Headless, on a terminal: the keystroke that ends the wait stays for whatever reads the
+// terminal next, and the terminal's settings come back however the run ends.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/process.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class OnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    termios settings{};
+    cfmakeraw(&settings);
+    settings.c_iflag |= ICRNL;
+    settings.c_oflag |= OPOST | ONLCR;
+    settings.c_lflag |= ICANON | ECHO | ISIG;
+    settings.c_cc[VINTR] = 3;
+    snapshot_ = testing_support::MakeTempFolder() + "/shot.png";
+    pid_ = forkpty(&master_, nullptr, &settings, nullptr);
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      setenv("BGI_SNAPSHOT", snapshot_.c_str(), 1);
+      execl(BANDPLOT_PATH, "bandplot", nullptr);
+      _exit(127);
+    }
+    // Keep the terminal open on our side, so that what is typed outlives the program.
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave_, 0);
+  }
+  void TearDown() override {
+    if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
+    close(slave_);
+    close(master_);
+  }
+
+  termios Settings() const {
+    termios now{};
+    tcgetattr(slave_, &now);
+    return now;
+  }
+  // Waits until the program has switched the terminal to single keys without echo.
+  bool WaitsForAKey() const {
+    for (int i = 0; i < 1000; ++i) {
+      if ((Settings().c_lflag & (ICANON | ECHO)) == 0) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+  int WaitForExit() {
+    int status = 0;
+    for (int i = 0; i < 1000 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+    pid_ = -1;
+    return status;
+  }
+  double CpuSeconds() const {
+    std::string path = "/proc/" + std::to_string(pid_) + "/stat";
+    FILE* stat = std::fopen(path.c_str(), "r");
+    if (stat == nullptr) return -1;
+    unsigned long user = 0;
+    unsigned long system = 0;
+    const int read = std::fscanf(stat, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system);
+    std::fclose(stat);
+    return read == 2 ? static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK)) : -1;
+  }
+
+  std::string snapshot_;
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+TEST_F(OnTerminal, TheKeystrokeEndsTheWaitAndStaysToBeRead) {
+  ASSERT_TRUE(WaitsForAKey());
+  // Waiting costs almost no processor time.
+  const double before = CpuSeconds();
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(CpuSeconds() - before, 0.05);
+
+  ASSERT_EQ(write(master_, "q", 1), 1);
+  const int status = WaitForExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(access(snapshot_.c_str(), F_OK), 0);
+  const termios after = Settings();
+  EXPECT_NE(after.c_lflag & ICANON, 0U) << "line editing is back";
+  EXPECT_NE(after.c_lflag & ECHO, 0U) << "echo is back";
+
+  // The key is still in the terminal's input for the next reader.
+  termios single = after;
+  single.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  single.c_cc[VMIN] = 0;
+  single.c_cc[VTIME] = 5;
+  tcsetattr(slave_, TCSANOW, &single);
+  char key = 0;
+  EXPECT_EQ(read(slave_, &key, 1), 1);
+  EXPECT_EQ(key, 'q');
+}
+
+TEST_F(OnTerminal, AnInterruptedRunPutsTheTerminalBack) {
+  ASSERT_TRUE(WaitsForAKey());
+  ASSERT_EQ(write(master_, "\x03", 1), 1);  // Ctrl+C
+  const int status = WaitForExit();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_NE(Settings().c_lflag & ICANON, 0U);
+  EXPECT_NE(Settings().c_lflag & ECHO, 0U);
+}
+
+}  // namespace
