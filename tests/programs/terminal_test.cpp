@@ -84,8 +84,15 @@ class OnTerminal : public ::testing::Test {
 
 TEST_F(OnTerminal, TheKeystrokeEndsTheWaitAndStaysToBeRead) {
   ASSERT_TRUE(WaitsForAKey());
-  // Waiting costs almost no processor time.
-  const double before = CpuSeconds();
+  // Once the drawing is done, waiting costs almost no processor time.
+  double before = CpuSeconds();
+  for (int i = 0; i < 300; ++i) {
+    std::this_thread::sleep_for(100ms);
+    const double now = CpuSeconds();
+    if (now - before < 0.01) break;
+    before = now;
+  }
+  before = CpuSeconds();
   std::this_thread::sleep_for(1s);
   EXPECT_LT(CpuSeconds() - before, 0.05);
 
