@@ -65,17 +65,6 @@ class OnTerminal : public ::testing::Test {
     pid_ = -1;
     return status;
   }
-  double CpuSeconds() const {
-    std::string path = "/proc/" + std::to_string(pid_) + "/stat";
-    FILE* stat = std::fopen(path.c_str(), "r");
-    if (stat == nullptr) return -1;
-    unsigned long user = 0;
-    unsigned long system = 0;
-    const int read = std::fscanf(stat, "%*d %*s %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system);
-    std::fclose(stat);
-    return read == 2 ? static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK)) : -1;
-  }
-
   std::string snapshot_;
   pid_t pid_ = -1;
   int master_ = -1;
@@ -85,16 +74,10 @@ class OnTerminal : public ::testing::Test {
 TEST_F(OnTerminal, TheKeystrokeEndsTheWaitAndStaysToBeRead) {
   ASSERT_TRUE(WaitsForAKey());
   // Once the drawing is done, waiting costs almost no processor time.
-  double before = CpuSeconds();
-  for (int i = 0; i < 300; ++i) {
-    std::this_thread::sleep_for(100ms);
-    const double now = CpuSeconds();
-    if (now - before < 0.01) break;
-    before = now;
-  }
-  before = CpuSeconds();
-  std::this_thread::sleep_for(1s);
-  EXPECT_LT(CpuSeconds() - before, 0.05);
+  testing_support::WaitUntilIdle(pid_);
+  const double before = testing_support::CpuSeconds(pid_);
+  std::this_thread::sleep_for(2s);
+  EXPECT_LT(testing_support::CpuSeconds(pid_) - before, 0.1) << "more than 5% of a core while waiting";
 
   ASSERT_EQ(write(master_, "q", 1), 1);
   const int status = WaitForExit();

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -139,6 +141,26 @@ ProcessResult Child::Wait(milliseconds timeout) {
 }
 
 ProcessResult RunProcess(const Launch& launch, milliseconds timeout) { return Child(launch).Wait(timeout); }
+
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  for (int i = 0; i < 13; ++i) stat >> field;  // utime and stime are the 14th and 15th fields
+  double user = 0;
+  double system = 0;
+  stat >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void WaitUntilIdle(pid_t pid) {
+  double before = CpuSeconds(pid);
+  for (int i = 0; i < 300; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double now = CpuSeconds(pid);
+    if (now - before < 0.01) return;
+    before = now;
+  }
+}
 
 std::string MakeTempFolder() {
   const char* base = std::getenv("TMPDIR");

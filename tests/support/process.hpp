@@ -53,6 +53,11 @@ class Child {
 
 ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chrono::seconds(120));
 
+// The processor time a running process has used, in seconds.
+double CpuSeconds(pid_t pid);
+// Waits (at most half a minute) until the process uses next to no processor time.
+void WaitUntilIdle(pid_t pid);
+
 // A fresh empty folder under the temporary directory.
 std::string MakeTempFolder();
 
