@@ -18,40 +18,47 @@ std::int16_t r, c;
 
 Real f(Real px, Real py) { return FourFocus(px, py, K); }
 
+namespace {
+
+// The start, step and number of intervals of one coordinate.
+struct Axis {
+  const Real& min;
+  const Real& step;
+  const std::int16_t& count;
+};
+
+// One pass: `across.count` lines at `fixed`, each of `along.count` intervals from `ta` to `tb`,
+// every line starting at the window's edge with the same first pair.
+void Pass(Real& fixed, Real& ta, Real& tb, const Axis& across, const Axis& along, Direction direction,
+          plots::CrossingRule rule) {
+  const auto sample = [direction, &fixed](Real t) { return direction == Direction::AlongX ? f(t, fixed) : f(fixed, t); };
+  fixed = across.min;
+  for (r = 0; r < across.count; ++r) {
+    ta = along.min;
+    tb = along.min + along.step;
+    for (c = 0; c < along.count; ++c) {
+      fa = sample(ta);
+      fb = sample(tb);
+      rule(ta, fa, tb, fb, fixed, direction, kTolerance);
+      ta = tb;
+      tb = ta + along.step;
+    }
+    fixed = fixed + across.step;
+  }
+}
+
+}  // namespace
+
 void Scan(plots::CrossingRule rule) {
   NX = 700;
   NY = 700;
   hx = (xmax - xmin) / NX;
   hy = (ymax - ymin) / NY;
   K = 63.99_ext;
-
-  y = ymin;
-  for (r = 0; r < NY; ++r) {
-    xa = xmin;
-    xb = xmin + hx;
-    for (c = 0; c < NX; ++c) {
-      fa = f(xa, y);
-      fb = f(xb, y);
-      rule(xa, fa, xb, fb, y, Direction::AlongX, kTolerance);
-      xa = xb;
-      xb = xa + hx;
-    }
-    y = y + hy;
-  }
-
-  x = xmin;
-  for (r = 0; r < NX; ++r) {
-    ya = ymin;
-    yb = ymin + hy;
-    for (c = 0; c < NY; ++c) {
-      fa = f(x, ya);
-      fb = f(x, yb);
-      rule(ya, fa, yb, fb, x, Direction::AlongY, kTolerance);
-      ya = yb;
-      yb = ya + hy;
-    }
-    x = x + hx;
-  }
+  const Axis xAxis{xmin, hx, NX};
+  const Axis yAxis{ymin, hy, NY};
+  Pass(y, xa, xb, yAxis, xAxis, Direction::AlongX, rule);  // rows, from the bottom up
+  Pass(x, ya, yb, xAxis, yAxis, Direction::AlongY, rule);  // then columns, from the left
 }
 
 void Trace() { Scan(plots::PlotCrossing); }

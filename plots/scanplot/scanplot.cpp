@@ -2,7 +2,6 @@
 
 namespace scanplot {
 
-using numeric::Extended;
 using plots::Direction;
 using namespace numeric::literals;
 
@@ -17,39 +16,41 @@ namespace {
 // f with the fourth power of `first` formed and added first: p + q on rows, q + p on columns.
 Real Quartic(Real first, Real second) { return ((first * first) * first) * first + ((second * second) * second) * second - 50; }
 
+// The range of one coordinate and its step.
+struct Axis {
+  const Real& min;
+  const Real& max;
+  const Real& step;
+};
+
+// One pass: lines at `fixed` from across.min while below across.max, each cut into cells
+// from `ta` to `tb` along the other axis while tb lies below along.max.
+void Pass(Real& fixed, Real& ta, Real& tb, const Axis& across, const Axis& along, Direction direction,
+          plots::CrossingRule rule) {
+  fixed = across.min;
+  while (across.max > fixed) {
+    ta = along.min;
+    tb = ta + along.step;
+    while (along.max > tb) {
+      fa = Quartic(ta, fixed);
+      fb = Quartic(tb, fixed);
+      rule(ta, fa, tb, fb, fixed, direction, kTolerance);
+      ta = tb;
+      tb = ta + along.step;
+    }
+    fixed = fixed + across.step;
+  }
+}
+
 }  // namespace
 
 void Scan(plots::CrossingRule rule) {
   hx = 0.04_ext;
   hy = 0.04_ext;
-
-  y = ymin;
-  while (ymax > y) {
-    xa = xmin;
-    xb = xa + hx;
-    while (xmax > xb) {
-      fa = Quartic(xa, y);
-      fb = Quartic(xb, y);
-      rule(xa, fa, xb, fb, y, Direction::AlongX, kTolerance);
-      xa = xb;
-      xb = xa + hx;
-    }
-    y = y + hy;
-  }
-
-  x = xmin;
-  while (xmax > x) {
-    ya = ymin;
-    yb = ya + hy;
-    while (ymax > yb) {
-      fa = Quartic(ya, x);
-      fb = Quartic(yb, x);
-      rule(ya, fa, yb, fb, x, Direction::AlongY, kTolerance);
-      ya = yb;
-      yb = ya + hy;
-    }
-    x = x + hx;
-  }
+  const Axis xAxis{xmin, xmax, hx};
+  const Axis yAxis{ymin, ymax, hy};
+  Pass(y, xa, xb, yAxis, xAxis, Direction::AlongX, rule);  // rows, from the bottom up, each from the left
+  Pass(x, ya, yb, xAxis, yAxis, Direction::AlongY, rule);  // then columns, from the left, each from the bottom
 }
 
 void Trace() { Scan(plots::PlotCrossing); }
