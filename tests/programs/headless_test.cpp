@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -104,6 +105,20 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
     EXPECT_FALSE(fs::exists(folder + "/never.png"));
   }
+}
+
+TEST(Headless, AFailedSnapshotIsAnErrorAndKeepsTheEarlierPicture) {
+  const std::string folder = testing_support::MakeTempFolder();
+  const std::string png = folder + "/picture.png";
+  { std::ofstream(png) << "an earlier picture"; }
+  // Files may grow to one block only, so the PNG cannot be written whole.
+  const ProcessResult result =
+      RunProcess({"sh", {"-c", std::string("trap '' XFSZ; ulimit -f 1; exec ") + BANDPLOT_PATH}, {"BGI_SNAPSHOT=" + png}});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("bandplot: cannot write '" + png + "'"), std::string::npos) << result.err;
+  std::ifstream kept(png);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "temporary file left behind";
 }
 
 TEST(Headless, TakesNoArgumentsButHelp) {
