@@ -68,32 +68,35 @@ constexpr int CountLeadingZeros(UInt128 value) {
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
+// Results below the normal range: denormalised first, then rounded once.
+[[gnu::noinline]] constexpr Bits80 RoundPackTiny(bool sign, int exp, std::uint64_t sig, Tail tail) {
+  const UInt128 wide = ShiftRightJam((UInt128{sig} << 64) | tail.bits, 1 - exp);
+  sig = static_cast<std::uint64_t>(wide >> 64);
+  tail.bits = static_cast<std::uint64_t>(wide);
+  if (tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0)) ++sig;
+  // rounding up may reach the leading bit: then it is the smallest normal value
+  return MakeBits80(sign, (sig & kLeadingBit) != 0 ? 1 : 0, sig);
+}
+
 // The single rounding step of every operation. `exp` is the biased exponent of `sig`, whose
 // leading bit is set; it may lie outside the format's range on entry.
-constexpr Bits80 RoundPack(bool sign, int exp, std::uint64_t sig, Tail tail) {
-  if (exp <= 0) {
-    // Below the normal range: denormalise first, then round once.
-    const UInt128 wide = ShiftRightJam((UInt128{sig} << 64) | tail.bits, 1 - exp);
-    sig = static_cast<std::uint64_t>(wide >> 64);
-    tail.bits = static_cast<std::uint64_t>(wide);
-    exp = 0;
-  }
-  const bool roundUp = tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0);
-  if (roundUp) {
+[[gnu::always_inline]] constexpr Bits80 RoundPack(bool sign, int exp, std::uint64_t sig, Tail tail) {
+  if (exp <= 0) [[unlikely]]
+    return RoundPackTiny(sign, exp, sig, tail);
+  if (tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0)) {
     ++sig;
     if (sig == 0) {  // carried out of the top: the significand became a power of two
       sig = kLeadingBit;
       ++exp;
-    } else if (exp == 0 && (sig & kLeadingBit) != 0) {
-      exp = 1;  // a subnormal rounded up into the normal range
     }
   }
-  if (exp >= kExtendedMaxExp) return Infinity(sign);
+  if (exp >= kExtendedMaxExp) [[unlikely]]
+    return Infinity(sign);
   return MakeBits80(sign, exp, sig);
 }
 
 // Rounds a 128-bit magnitude whose leading bit is bit 127; `exp` belongs to its top 64 bits.
-constexpr Bits80 RoundPack128(bool sign, int exp, UInt128 magnitude) {
+[[gnu::always_inline]] constexpr Bits80 RoundPack128(bool sign, int exp, UInt128 magnitude) {
   return RoundPack(sign, exp, static_cast<std::uint64_t>(magnitude >> 64), Tail{static_cast<std::uint64_t>(magnitude)});
 }
 
@@ -128,29 +131,18 @@ constexpr Bits80 FromRealWord(std::uint64_t word) { return WordToBits80(word); }
 constexpr Bits80 Negate(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp ^ 0x8000U)}; }
 constexpr Bits80 Abs(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp & 0x7FFFU)}; }
 
-// a + b when `flipB` is false, a - b when it is true.
-constexpr Bits80 AddSigned(Bits80 a, Bits80 b, bool flipB) {
-  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
-  const bool signA = SignBit(a);
-  const bool signB = SignBit(b) != flipB;
-  if (IsInfinity(a)) return (IsInfinity(b) && signA != signB) ? DefaultNaN() : Infinity(signA);
-  if (IsInfinity(b)) return Infinity(signB);
-  if (IsZero(a) && IsZero(b)) return Zero(signA && signB);
-  if (IsZero(b)) return a;
-  if (IsZero(a)) return MakeBits80(signB, ExponentOf(b), b.sig);
+// Finite, nonzero and not subnormal: what nearly every operation sees, and gets a short way.
+constexpr bool IsNormal(Bits80 b) {
+  return static_cast<unsigned>(ExponentOf(b) - 1) < static_cast<unsigned>(kExtendedMaxExp - 1) && (b.sig & kLeadingBit) != 0;
+}
 
-  Unpacked big = Unpack(a);
-  Unpacked small = Unpack(b);
-  big.sign = signA;
-  small.sign = signB;
-  if (small.exp > big.exp || (small.exp == big.exp && small.sig > big.sig)) {
-    const Unpacked t = big;
-    big = small;
-    small = t;
-  }
-  // One bit of headroom above the significands for a carry.
+// The sum of two nonzero finite values, `big` the larger in magnitude.
+[[gnu::always_inline]] constexpr Bits80 AddMagnitudes(const Unpacked& big, const Unpacked& small) {
+  // One bit of headroom above the significands for a carry. Shifted right by up to 63 the
+  // smaller one loses nothing; further out, only that something was lost matters.
+  const int gap = big.exp - small.exp;
   const UInt128 wideBig = UInt128{big.sig} << 63;
-  const UInt128 wideSmall = ShiftRightJam(UInt128{small.sig} << 63, big.exp - small.exp);
+  const UInt128 wideSmall = gap <= 63 ? (UInt128{small.sig} << 63) >> gap : ShiftRightJam(UInt128{small.sig} << 63, gap);
   if (big.sign == small.sign) {
     const UInt128 sum = wideBig + wideSmall;
     if ((sum >> 127) != 0) return RoundPack128(big.sign, big.exp + 1, sum);
@@ -162,20 +154,60 @@ constexpr Bits80 AddSigned(Bits80 a, Bits80 b, bool flipB) {
   return RoundPack128(big.sign, big.exp + 1 - shift, difference << shift);
 }
 
+[[gnu::always_inline]] constexpr Bits80 AddOrdered(Unpacked a, Unpacked b) {
+  const bool aIsBigger = a.exp > b.exp || (a.exp == b.exp && a.sig >= b.sig);
+  return aIsBigger ? AddMagnitudes(a, b) : AddMagnitudes(b, a);
+}
+
+// Sums with a zero, subnormal, infinite or NaN operand.
+[[gnu::noinline]] constexpr Bits80 AddUnusual(Bits80 a, Bits80 b, bool flipB) {
+  const bool signA = SignBit(a);
+  const bool signB = SignBit(b) != flipB;
+  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  if (IsInfinity(a)) return (IsInfinity(b) && signA != signB) ? DefaultNaN() : Infinity(signA);
+  if (IsInfinity(b)) return Infinity(signB);
+  if (IsZero(a) && IsZero(b)) return Zero(signA && signB);
+  if (IsZero(b)) return a;
+  if (IsZero(a)) return MakeBits80(signB, ExponentOf(b), b.sig);
+  Unpacked ua = Unpack(a);
+  Unpacked ub = Unpack(b);
+  ua.sign = signA;
+  ub.sign = signB;
+  return AddOrdered(ua, ub);
+}
+
+// a + b when `flipB` is false, a - b when it is true.
+[[gnu::always_inline]] constexpr Bits80 AddSigned(Bits80 a, Bits80 b, bool flipB) {
+  if (IsNormal(a) && IsNormal(b)) [[likely]] {
+    return AddOrdered({SignBit(a), ExponentOf(a), a.sig}, {SignBit(b) != flipB, ExponentOf(b), b.sig});
+  }
+  return AddUnusual(a, b, flipB);
+}
+
 constexpr Bits80 Add(Bits80 a, Bits80 b) { return AddSigned(a, b, false); }
 constexpr Bits80 Sub(Bits80 a, Bits80 b) { return AddSigned(a, b, true); }
 
-constexpr Bits80 Mul(Bits80 a, Bits80 b) {
-  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
-  const bool sign = SignBit(a) != SignBit(b);
-  if (IsInfinity(a) || IsInfinity(b)) return (IsZero(a) || IsZero(b)) ? DefaultNaN() : Infinity(sign);
-  if (IsZero(a) || IsZero(b)) return Zero(sign);
-  const Unpacked ua = Unpack(a);
-  const Unpacked ub = Unpack(b);
-  const UInt128 product = UInt128{ua.sig} * ub.sig;  // in [2^126, 2^128)
-  const int exp = ua.exp + ub.exp - kExtendedBias;
+[[gnu::always_inline]] constexpr Bits80 MulUnpacked(bool sign, const Unpacked& a, const Unpacked& b) {
+  const UInt128 product = UInt128{a.sig} * b.sig;  // in [2^126, 2^128)
+  const int exp = a.exp + b.exp - kExtendedBias;
   if ((product >> 127) != 0) return RoundPack128(sign, exp + 1, product);
   return RoundPack128(sign, exp, product << 1);
+}
+
+// Products with a zero, subnormal, infinite or NaN operand.
+[[gnu::noinline]] constexpr Bits80 MulUnusual(Bits80 a, Bits80 b) {
+  const bool sign = SignBit(a) != SignBit(b);
+  if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
+  if (IsInfinity(a) || IsInfinity(b)) return (IsZero(a) || IsZero(b)) ? DefaultNaN() : Infinity(sign);
+  if (IsZero(a) || IsZero(b)) return Zero(sign);
+  return MulUnpacked(sign, Unpack(a), Unpack(b));
+}
+
+[[gnu::always_inline]] constexpr Bits80 Mul(Bits80 a, Bits80 b) {
+  if (IsNormal(a) && IsNormal(b)) [[likely]] {
+    return MulUnpacked(SignBit(a) != SignBit(b), {false, ExponentOf(a), a.sig}, {false, ExponentOf(b), b.sig});
+  }
+  return MulUnusual(a, b);
 }
 
 constexpr Bits80 Div(Bits80 a, Bits80 b) {
