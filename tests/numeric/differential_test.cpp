@@ -176,7 +176,14 @@ TEST(Differential, SpecialValuesAgree) {
 }
 
 TEST(Differential, TheX87UnitRunsAtSixtyFourBitPrecision) {
-  EXPECT_EQ(numeric::x87::ControlWord() & numeric::x87::kPrecisionAndRounding, numeric::x87::kExtendedNearest);
+  using namespace numeric::x87;
+  EXPECT_EQ(ControlWord() & kPrecisionAndRounding, kExtendedNearest) << "set during start-up";
+  // A unit left at double precision and rounding down is put right.
+  const std::uint16_t word = ControlWord();
+  SetControlWord(static_cast<std::uint16_t>((word & ~kPrecisionAndRounding) | 0x0600));
+  EXPECT_FALSE(EnsureExactMode());
+  EXPECT_EQ(ControlWord(), word);
+  EXPECT_TRUE(EnsureExactMode());
 }
 
 }  // namespace

@@ -14,7 +14,10 @@ TEST(Frame, DrawsTheBorderAndAxesInTheProgramsColourOnWhite) {
   const plots::PlotProgram program{"frame", "", 1, {xmin, xmax, ymin, ymax}, NoTracing};
   const testing_support::PlotRun run = testing_support::RunRecorded(program);
   EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.record.opens, 1);
+  EXPECT_GT(run.record.changes, 0) << "drawing must tell the device, or a window would never refresh";
   EXPECT_EQ(run.record.keyTests, 1);
+  EXPECT_EQ(run.record.closes, 1);
   EXPECT_EQ(xmax.Word(), Real(5).Word());
   const platform::Screen& screen = run.record.screen;
   const auto onFrame = [](int x, int y) {
