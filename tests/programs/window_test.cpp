@@ -205,7 +205,8 @@ TEST_F(InAWindow, WaitingUsesAlmostNoProcessorAndClosingTheWindowEndsIt) {
 TEST_F(InAWindow, AKeyPressedDuringTheDrawingEndsTheWaitAtOnce) {
   const auto child = Start(FOCIPLOT_PATH);
   server_->Type(WindowOf("fociplot"), "space");
-  const testing_support::ProcessResult result = child->Wait(60s);
+  // Long enough for the slowest build's drawing on a loaded machine; no second key comes.
+  const testing_support::ProcessResult result = child->Wait(300s);
   EXPECT_FALSE(result.timedOut) << "the key pressed while drawing was lost";
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }

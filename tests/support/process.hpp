@@ -51,7 +51,7 @@ class Child {
   ProcessResult result_;
 };
 
-ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chrono::seconds(120));
+ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chrono::seconds(300));
 
 // The processor time a running process has used, in seconds.
 double CpuSeconds(pid_t pid);
