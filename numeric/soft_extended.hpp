@@ -68,12 +68,17 @@ constexpr int CountLeadingZeros(UInt128 value) {
   return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
+// Round to nearest, ties to even: whether the tail carries the significand up by one.
+constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
+  return tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0);
+}
+
 // Results below the normal range: denormalised first, then rounded once.
 [[gnu::noinline]] constexpr Bits80 RoundPackTiny(bool sign, int exp, std::uint64_t sig, Tail tail) {
   const UInt128 wide = ShiftRightJam((UInt128{sig} << 64) | tail.bits, 1 - exp);
   sig = static_cast<std::uint64_t>(wide >> 64);
   tail.bits = static_cast<std::uint64_t>(wide);
-  if (tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0)) ++sig;
+  if (RoundsUp(sig, tail)) ++sig;
   // rounding up may reach the leading bit: then it is the smallest normal value
   return MakeBits80(sign, (sig & kLeadingBit) != 0 ? 1 : 0, sig);
 }
@@ -83,7 +88,7 @@ constexpr int CountLeadingZeros(UInt128 value) {
 [[gnu::always_inline]] constexpr Bits80 RoundPack(bool sign, int exp, std::uint64_t sig, Tail tail) {
   if (exp <= 0) [[unlikely]]
     return RoundPackTiny(sign, exp, sig, tail);
-  if (tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0)) {
+  if (RoundsUp(sig, tail)) {
     ++sig;
     if (sig == 0) {  // carried out of the top: the significand became a power of two
       sig = kLeadingBit;
