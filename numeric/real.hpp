@@ -38,7 +38,7 @@ class Real {
   template <std::floating_point F>
   Real(F) = delete;
   // Storing rounds to the nearest Real, a tie away from zero.
-  Real(const Extended& v) : Real(FromWord(Store(v))) {}  // NOLINT: an assignment
+  Real(const Extended& v) : Real(FromWord(Store(v.Engine()))) {}  // NOLINT: an assignment
   Real(Intermediate&& v) : Real(Extended(std::move(v))) {}           // NOLINT: an assignment
 
   // The six bytes read as one little-endian 48-bit word.
@@ -74,12 +74,13 @@ class Real {
   Extended ToExtended() const { return Extended::FromEngine(engine::FromRealWord(Word())); }
 
  private:
-  static std::uint64_t Store(const Extended& v) {
-    const std::optional<std::uint64_t> word = engine::ToRealWord(v.Engine());
+  static std::uint64_t Store(EngineValue v) {
+    const std::optional<std::uint64_t> word = engine::ToRealWord(v);
     if (!word) [[unlikely]]
-      ThrowUnstorable(v.Bits());
+      Unstorable(v);
     return *word;
   }
+  [[noreturn, gnu::cold, gnu::noinline]] static void Unstorable(EngineValue v) { ThrowUnstorable(engine::ToBits(v)); }
 
   std::array<std::uint8_t, 6> bytes_{};
 };

@@ -61,16 +61,14 @@ constexpr std::optional<std::uint64_t> RoundDoubleToWord(double d) {
   constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
   constexpr int kDropped = 52 - kRealFractionBits;
   const auto bits = std::bit_cast<std::uint64_t>(d);
-  std::uint64_t magnitude = bits & ~kSignBit;
-  if ((magnitude >> 52) == 0x7FF) return std::nullopt;
-  if ((magnitude >> 52) == 0) return 0;  // zero, or a double subnormal
   // Adding half a unit of the 40th bit to the magnitude rounds ties away from zero; a carry
   // runs into the exponent field by itself.
-  magnitude += std::uint64_t{1} << (kDropped - 1);
+  const std::uint64_t magnitude = (bits & ~kSignBit) + (std::uint64_t{1} << (kDropped - 1));
   const int biased = static_cast<int>(magnitude >> 52) - 1023 + kRealBias;
-  if (biased < 1) return 0;
-  if (biased > 255) return std::nullopt;
-  return PackRealWord((bits & kSignBit) != 0, biased, magnitude >> kDropped);
+  if (static_cast<unsigned>(biased - 1) < 255U) [[likely]]
+    return PackRealWord((bits & kSignBit) != 0, biased, magnitude >> kDropped);
+  if ((bits & ~kSignBit) >= (std::uint64_t{0x7FF} << 52) || biased > 255) return std::nullopt;  // NaN, infinity, too large
+  return 0;  // below the smallest Real, a double subnormal, or zero
 }
 
 }  // namespace numeric
