@@ -63,11 +63,6 @@ constexpr UInt128 ShiftRightJam(UInt128 value, int count) {
   return (value >> count) | (lost != 0 ? 1 : 0);
 }
 
-constexpr int CountLeadingZeros(UInt128 value) {
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
-}
-
 // Round to nearest, ties to even: whether the tail carries the significand up by one.
 constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
   return tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0);
@@ -141,22 +136,58 @@ constexpr bool IsNormal(Bits80 b) {
   return static_cast<unsigned>(ExponentOf(b) - 1) < static_cast<unsigned>(kExtendedMaxExp - 1) && (b.sig & kLeadingBit) != 0;
 }
 
+// `sig` shifted right by `count` (at least 1), split into the bits that stay and the tail
+// below them; bits beyond the tail leave a set lowest bit.
+struct Shifted {
+  std::uint64_t sig;
+  Tail tail;
+};
+constexpr Shifted ShiftIntoTail(std::uint64_t sig, int count) {
+  if (count < 64) return {sig >> count, Tail{sig << (64 - count)}};
+  if (count == 64) return {0, Tail{sig}};
+  if (count < 128) return {0, Tail{(sig >> (count - 64)) | ((sig << (128 - count)) != 0 ? 1U : 0U)}};
+  return {0, Tail{1}};
+}
+
 // The sum of two nonzero finite values, `big` the larger in magnitude.
 [[gnu::always_inline]] constexpr Bits80 AddMagnitudes(const Unpacked& big, const Unpacked& small) {
-  // One bit of headroom above the significands for a carry. Shifted right by up to 63 the
-  // smaller one loses nothing; further out, only that something was lost matters.
   const int gap = big.exp - small.exp;
-  const UInt128 wideBig = UInt128{big.sig} << 63;
-  const UInt128 wideSmall = gap <= 63 ? (UInt128{small.sig} << 63) >> gap : ShiftRightJam(UInt128{small.sig} << 63, gap);
   if (big.sign == small.sign) {
-    const UInt128 sum = wideBig + wideSmall;
-    if ((sum >> 127) != 0) return RoundPack128(big.sign, big.exp + 1, sum);
-    return RoundPack128(big.sign, big.exp, sum << 1);
+    const Shifted part = gap == 0 ? Shifted{small.sig, Tail{0}} : ShiftIntoTail(small.sig, gap);
+    const std::uint64_t sum = big.sig + part.sig;
+    if (sum >= big.sig) return RoundPack(big.sign, big.exp, sum, part.tail);
+    // Carried out of the top: one more bit drops into the tail. A carry needs part.sig > 0,
+    // so the gap is below 64 and the tail's lowest bit is 0: nothing falls off its end.
+    const Tail tail{(sum << 63) | (part.tail.bits >> 1)};
+    return RoundPack(big.sign, big.exp + 1, (sum >> 1) | kLeadingBit, tail);
   }
-  const UInt128 difference = wideBig - wideSmall;
-  if (difference == 0) return Zero(false);
-  const int shift = CountLeadingZeros(difference);
-  return RoundPack128(big.sign, big.exp + 1 - shift, difference << shift);
+  if (gap == 0) {
+    const std::uint64_t difference = big.sig - small.sig;
+    if (difference == 0) return Zero(false);
+    const int shift = std::countl_zero(difference);
+    return RoundPack(big.sign, big.exp - shift, difference << shift, Tail{0});
+  }
+  const Shifted part = ShiftIntoTail(small.sig, gap);
+  const std::uint64_t borrow = part.tail.bits != 0 ? 1U : 0U;
+  std::uint64_t sig = big.sig - part.sig - borrow;
+  Tail tail{0 - part.tail.bits};
+  int exp = big.exp;
+  if ((sig & kLeadingBit) == 0) {
+    // One bit apart, the difference can cancel to any length, and is exact; further apart it
+    // keeps its second bit, and a sticky bit moved up one place is still below the round bit.
+    if (sig == 0) {
+      sig = tail.bits;
+      tail.bits = 0;
+      exp -= 64;
+    }
+    const int shift = gap == 1 ? std::countl_zero(sig) : 1;
+    if (shift > 0) {
+      sig = (sig << shift) | (tail.bits >> (64 - shift));
+      tail.bits <<= shift;
+      exp -= shift;
+    }
+  }
+  return RoundPack(big.sign, exp, sig, tail);
 }
 
 [[gnu::always_inline]] constexpr Bits80 AddOrdered(Unpacked a, Unpacked b) {
