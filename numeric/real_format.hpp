@@ -29,11 +29,10 @@ constexpr Bits80 WordToBits80(std::uint64_t word) {
 }
 
 constexpr double WordToDouble(std::uint64_t word) {
-  const auto exp = static_cast<int>(word & 0xFF);
-  if (exp == 0) return 0.0;
+  const std::uint64_t exp = word & 0xFF;
   const std::uint64_t fraction = ((word >> 8) & kRealFractionMask) << (52 - kRealFractionBits);
-  const auto doubleExp = static_cast<std::uint64_t>(exp - kRealBias + 1023);
-  return std::bit_cast<double>(((word >> 47) << 63) | (doubleExp << 52) | fraction);
+  const std::uint64_t bits = ((word >> 47) << 63) | ((exp + 1023 - kRealBias) << 52) | fraction;
+  return std::bit_cast<double>(exp != 0 ? bits : 0);
 }
 
 // Storing keeps the top 40 significand bits and rounds by the first dropped bit (to nearest,

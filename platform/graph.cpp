@@ -149,7 +149,7 @@ void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
 bool KeyPressed() {
   if (graphics.open) return graphics.device->KeyWaiting();
   constexpr int kKeyPollMs = 10;
-  return TerminalKeyboard().KeyWaiting(kKeyPollMs);
+  return TerminalKeyboard::InputWaiting(kKeyPollMs);
 }
 
 void UseDevice(std::unique_ptr<Device> device) { nextDevice = std::move(device); }

@@ -55,7 +55,7 @@ TerminalKeyboard::~TerminalKeyboard() {
   terminalSaved = 0;
 }
 
-bool TerminalKeyboard::KeyWaiting(int timeoutMs) const {
+bool TerminalKeyboard::InputWaiting(int timeoutMs) {
   pollfd input = {STDIN_FILENO, POLLIN, 0};
   const int ready = poll(&input, 1, timeoutMs);
   // Data, end of file, a hung-up pipe or no standard input at all: nothing more will come,

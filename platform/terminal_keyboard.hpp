@@ -15,7 +15,10 @@ class TerminalKeyboard {
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   // Waits at most `timeoutMs` for a keystroke to be waiting.
-  bool KeyWaiting(int timeoutMs) const;
+  bool KeyWaiting(int timeoutMs) const { return InputWaiting(timeoutMs); }
+
+  // The same test on standard input as it is set, line editing and all.
+  static bool InputWaiting(int timeoutMs);
 };
 
 }  // namespace platform
