@@ -78,6 +78,25 @@ TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
   }
 }
 
+// tests/data/NAME.trace comes from tools/reference-trace.py, a model of the programs in exact
+// rational arithmetic that shares no code with them.
+TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
+  const std::string folder = testing_support::MakeTempFolder();
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    const std::string trace = folder + "/" + program.name + ".trace";
+    const ProcessResult result =
+        RunProcess({program.path, {}, {"BGI_SNAPSHOT=" + folder + "/picture.png", "WORLDWIN_TRACE=" + trace}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> points = Lines(trace);
+    std::erase_if(points, [](const std::string& line) { return line.rfind("WorldPutPixel ", 0) != 0; });
+    const std::vector<std::string> expected =
+        Lines(std::string(CURVEPLOTS_SOURCE_DIR) + "/tests/data/" + program.name + ".trace");
+    ASSERT_EQ(points.size(), expected.size());
+    for (std::size_t i = 0; i < points.size(); ++i) ASSERT_EQ(points[i], expected[i]) << "point " << i;
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> environment;
