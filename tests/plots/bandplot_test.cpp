@@ -78,6 +78,31 @@ TEST_F(Bandplot, TheSamplesDriftAboveTheDecimalGridAndStopBeforeTheTopAndRightEd
   EXPECT_EQ(bandplot::x.Word(), bandplot::y.Word());
 }
 
+// One sample at (x, y): the window starts there and ends before the next step.
+bool PlotsTheSample(Real x, Real y) {
+  testing_support::RecordedGraphics graphics;
+  worldwin::SetWorldWindow(-5, 5, -5, 5);
+  bandplot::xmin = x;
+  bandplot::xmax = x + numeric::Extended(1) / 1000;
+  bandplot::ymin = y;
+  bandplot::ymax = y + numeric::Extended(1) / 1000;
+  testing_support::TraceRecorder recorder;
+  bandplot::Trace();
+  return !recorder.calls.empty();
+}
+
+TEST(BandplotBand, IsStrictAndReadsTheStoredValue) {
+  // Found with tools/reference-trace.py's model: f stores as exactly 3 here, and one unit
+  // of the last place to the left as 2.99999999971.
+  const Real y = numeric::Extended(211) / 4096;
+  const Real onTheEdge = Real::FromWord(0x2CAEC7F0D782);
+  const Real justInside = Real::FromWord(0x2CAEC7F0D682);
+  EXPECT_FALSE(PlotsTheSample(onTheEdge, y)) << "|f| = 3 lies outside the band";
+  EXPECT_EQ(bandplot::fxy.Word(), Real(3).Word());
+  EXPECT_TRUE(PlotsTheSample(justInside, y));
+  EXPECT_LT(bandplot::fxy, 3);
+}
+
 TEST_F(Bandplot, MatchesItsPicture) {
   const std::string difference =
       testing_support::ComparePictures(run->Picture(), testing_support::ExpectedPicture("bandplot"));
