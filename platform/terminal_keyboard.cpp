@@ -31,7 +31,10 @@ extern "C" void RestoreAndReraise(int signal) {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard() {
-  if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+  // A program started in the background leaves the terminal alone: changing it would stop it.
+  if (isatty(STDIN_FILENO) == 0 || tcgetpgrp(STDIN_FILENO) != getpgrp() || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
+    return;
+  }
   termios raw = savedTerminal;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;

@@ -109,4 +109,39 @@ TEST_F(OnTerminal, AnInterruptedRunPutsTheTerminalBack) {
   EXPECT_NE(Settings().c_lflag & ECHO, 0U);
 }
 
+TEST(OnTerminalInTheBackground, LeavesTheTerminalAloneAndIsNotStopped) {
+  termios settings{};
+  cfmakeraw(&settings);
+  settings.c_lflag |= ICANON | ECHO | ISIG;
+  settings.c_iflag |= ICRNL;
+  int master = -1;
+  const std::string snapshot = testing_support::MakeTempFolder() + "/shot.png";
+  const pid_t shell = forkpty(&master, nullptr, &settings, nullptr);
+  ASSERT_GE(shell, 0);
+  if (shell == 0) {
+    // Like a shell's `bandplot &`: a process group of its own that the terminal does not serve.
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      setenv("BGI_SNAPSHOT", snapshot.c_str(), 1);
+      execl(BANDPLOT_PATH, "bandplot", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(job, &status, WUNTRACED);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSTOPPED(status) ? WSTOPSIG(status) : 0));
+  }
+  std::this_thread::sleep_for(1s);
+  termios now{};
+  tcgetattr(master, &now);
+  EXPECT_NE(now.c_lflag & ICANON, 0U);
+  EXPECT_NE(now.c_lflag & ECHO, 0U);
+  ASSERT_EQ(write(master, "q\n", 2), 2);  // a line typed at the shell ends its wait too
+  int status = 0;
+  for (int i = 0; i < 1000 && waitpid(shell, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "100 + a signal number: the program was stopped";
+  close(master);
+}
+
 }  // namespace
