@@ -63,11 +63,11 @@ class Extended {
  public:
   constexpr Extended() = default;
   template <ExactInteger I>
-  constexpr Extended(I v) : value_(FromInteger(v)) {}  // NOLINT: exact, so implicit
+  constexpr Extended(I v) : value_(FromInteger(v)) {}  // exact, so implicit
   // A binary floating-point value would bring its own rounding into the arithmetic.
   template <std::floating_point F>
   Extended(F) = delete;
-  constexpr Extended(Intermediate&& result) : value_(std::move(result).Take()) {}  // NOLINT: kept on purpose
+  constexpr Extended(Intermediate&& result) : value_(std::move(result).Take()) {}  // kept on purpose
 
   static constexpr Extended FromEngine(EngineValue value) {
     Extended e;

@@ -34,12 +34,12 @@ class Real {
  public:
   constexpr Real() = default;
   template <ExactInteger I>
-  Real(I v) : Real(Extended(v)) {}  // NOLINT: stores like an assignment
+  Real(I v) : Real(Extended(v)) {}  // implicit: stores like an assignment
   template <std::floating_point F>
   Real(F) = delete;
   // Storing rounds to the nearest Real, a tie away from zero.
-  Real(const Extended& v) : Real(FromWord(Store(v.Engine()))) {}  // NOLINT: an assignment
-  Real(Intermediate&& v) : Real(Extended(std::move(v))) {}           // NOLINT: an assignment
+  Real(const Extended& v) : Real(FromWord(Store(v.Engine()))) {}  // implicit: an assignment
+  Real(Intermediate&& v) : Real(Extended(std::move(v))) {}           // implicit: an assignment
 
   // The six bytes read as one little-endian 48-bit word.
   static constexpr Real FromWord(std::uint64_t word) {
