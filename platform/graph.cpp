@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/display_device.hpp"
 #include "platform/settings.hpp"
 #include "platform/snapshot_device.hpp"
 #include "platform/terminal_keyboard.hpp"
-#include "platform/window_device.hpp"
 
 namespace platform {
 
@@ -56,7 +56,7 @@ std::optional<Adapter> ChooseAdapter(std::int16_t driver, const Settings& settin
 std::unique_ptr<Device> ChooseDevice(const Settings& settings) {
   if (nextDevice) return std::move(nextDevice);
   if (settings.snapshotPath) return std::make_unique<SnapshotDevice>(*settings.snapshotPath);
-  return std::make_unique<WindowDevice>(settings.announce);
+  return MakeDisplayDevice(settings);
 }
 
 }  // namespace
@@ -68,9 +68,10 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*driv
     driver = kNotDetected;
     return;
   }
-  std::unique_ptr<Device> device = ChooseDevice(settings);
   graphics.screen = Screen(adapter->maxX + 1, adapter->maxY + 1);
+  std::unique_ptr<Device> device;
   try {
+    device = ChooseDevice(settings);
     device->Open(graphics.screen, *adapter);
   } catch (const Device::Unavailable& unavailable) {
     std::cerr << "bgi: " << unavailable.what() << std::endl;

@@ -1,0 +1,10 @@
+#include "platform/display_device.hpp"
+
+namespace platform {
+
+std::unique_ptr<Device> MakeDisplayDevice(const Settings&) {
+  throw Device::Unavailable("this build has no window (it was built headless-only)",
+                            "to render headless, set BGI_SNAPSHOT=FILE.png");
+}
+
+}  // namespace platform
