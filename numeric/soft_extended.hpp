@@ -12,10 +12,11 @@
 
 #include "numeric/bits80.hpp"
 #include "numeric/real_format.hpp"
+#include "numeric/uint128.hpp"
 
 namespace numeric::soft {
 
-__extension__ typedef unsigned __int128 UInt128;
+using wide::UInt128;
 
 // What lies below the last kept significand bit, as a fraction of one unit in the last place:
 // bit 63 is the round bit (one half), bits 62..0 are sticky (any of them set means "more").
@@ -55,14 +56,6 @@ constexpr Unpacked Unpack(Bits80 b) {
   return {SignBit(b), exp, b.sig};
 }
 
-// Shifts the 128-bit value right by `count`, keeping every bit shifted out as a set lowest bit.
-constexpr UInt128 ShiftRightJam(UInt128 value, int count) {
-  if (count <= 0) return value;
-  if (count >= 128) return value != 0 ? 1 : 0;
-  const UInt128 lost = value & ((UInt128{1} << count) - 1);
-  return (value >> count) | (lost != 0 ? 1 : 0);
-}
-
 // Round to nearest, ties to even: whether the tail carries the significand up by one.
 constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
   return tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0);
@@ -70,9 +63,9 @@ constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
 
 // Results below the normal range: denormalised first, then rounded once.
 [[gnu::noinline]] constexpr Bits80 RoundPackTiny(bool sign, int exp, std::uint64_t sig, Tail tail) {
-  const UInt128 wide = ShiftRightJam((UInt128{sig} << 64) | tail.bits, 1 - exp);
-  sig = static_cast<std::uint64_t>(wide >> 64);
-  tail.bits = static_cast<std::uint64_t>(wide);
+  const UInt128 shifted = wide::ShiftRightJam({sig, tail.bits}, 1 - exp);
+  sig = shifted.high;
+  tail.bits = shifted.low;
   if (RoundsUp(sig, tail)) ++sig;
   // rounding up may reach the leading bit: then it is the smallest normal value
   return MakeBits80(sign, (sig & kLeadingBit) != 0 ? 1 : 0, sig);
@@ -97,7 +90,7 @@ constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
 
 // Rounds a 128-bit magnitude whose leading bit is bit 127; `exp` belongs to its top 64 bits.
 [[gnu::always_inline]] constexpr Bits80 RoundPack128(bool sign, int exp, UInt128 magnitude) {
-  return RoundPack(sign, exp, static_cast<std::uint64_t>(magnitude >> 64), Tail{static_cast<std::uint64_t>(magnitude)});
+  return RoundPack(sign, exp, magnitude.high, Tail{magnitude.low});
 }
 
 // An x87 unit passes a NaN operand on, made quiet; of two NaNs the one with the larger
@@ -224,10 +217,10 @@ constexpr Bits80 Add(Bits80 a, Bits80 b) { return AddSigned(a, b, false); }
 constexpr Bits80 Sub(Bits80 a, Bits80 b) { return AddSigned(a, b, true); }
 
 [[gnu::always_inline]] constexpr Bits80 MulUnpacked(bool sign, const Unpacked& a, const Unpacked& b) {
-  const UInt128 product = UInt128{a.sig} * b.sig;  // in [2^126, 2^128)
+  const UInt128 product = wide::Multiply(a.sig, b.sig);  // in [2^126, 2^128)
   const int exp = a.exp + b.exp - kExtendedBias;
-  if ((product >> 127) != 0) return RoundPack128(sign, exp + 1, product);
-  return RoundPack128(sign, exp, product << 1);
+  if ((product.high & kLeadingBit) != 0) return RoundPack128(sign, exp + 1, product);
+  return RoundPack128(sign, exp, wide::ShiftLeft(product, 1));
 }
 
 // Products with a zero, subnormal, infinite or NaN operand.
@@ -255,20 +248,21 @@ constexpr Bits80 Div(Bits80 a, Bits80 b) {
   if (IsZero(a)) return Zero(sign);
   const Unpacked ua = Unpack(a);
   const Unpacked ub = Unpack(b);
-  const UInt128 numerator = UInt128{ua.sig} << 64;
-  const UInt128 quotient = numerator / ub.sig;  // in (2^63, 2^65)
-  const auto remainder = static_cast<std::uint64_t>(numerator % ub.sig);
+  const wide::Division division = wide::Divide({ua.sig, 0}, ub.sig);
+  const UInt128 quotient = division.quotient;  // in (2^63, 2^65)
+  const std::uint64_t remainder = division.remainder;
   const int exp = ua.exp - ub.exp + kExtendedBias;
-  if ((quotient >> 64) != 0) {
-    const std::uint64_t tail = (static_cast<std::uint64_t>(quotient) << 63) | (remainder != 0 ? 1U : 0U);
-    return RoundPack(sign, exp, static_cast<std::uint64_t>(quotient >> 1), Tail{tail});
+  if (quotient.high != 0) {
+    const std::uint64_t tail = (quotient.low << 63) | (remainder != 0 ? 1U : 0U);
+    return RoundPack(sign, exp, (quotient.high << 63) | (quotient.low >> 1), Tail{tail});
   }
-  // 64 quotient bits only: one more bit from the remainder decides the rounding.
-  const UInt128 twiceRemainder = UInt128{remainder} << 1;
-  const bool roundBit = twiceRemainder >= ub.sig;
-  const bool sticky = (roundBit ? twiceRemainder - ub.sig : twiceRemainder) != 0;
+  // 64 quotient bits only: one more bit from the remainder decides the rounding. The remainder
+  // is below the divisor, so twice it is compared with the divisor as remainder >= divisor - remainder.
+  const std::uint64_t rest = ub.sig - remainder;
+  const bool roundBit = remainder >= rest;
+  const bool sticky = roundBit ? remainder != rest : remainder != 0;
   const std::uint64_t tail = (roundBit ? Tail::kHalf : 0U) | (sticky ? 1U : 0U);
-  return RoundPack(sign, exp - 1, static_cast<std::uint64_t>(quotient), Tail{tail});
+  return RoundPack(sign, exp - 1, quotient.low, Tail{tail});
 }
 
 constexpr std::partial_ordering Compare(Bits80 a, Bits80 b) {
