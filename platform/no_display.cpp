@@ -3,7 +3,7 @@
 namespace platform {
 
 std::unique_ptr<Device> MakeDisplayDevice(const Settings&) {
-  throw Device::Unavailable("this build has no window (it was built headless-only)",
+  throw Device::Unavailable("no display: this build has no window (it was built headless-only)",
                             "to render headless, set BGI_SNAPSHOT=FILE.png");
 }
 
