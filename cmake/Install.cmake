@@ -20,7 +20,8 @@ foreach(program ${curveplots_programs})
   install(FILES ${page} DESTINATION share/man/man1)
 endforeach()
 
-install(FILES README.md docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION share/doc/curveplots)
+install(FILES README.md DESTINATION share/doc/curveplots)
+install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION share/doc/curveplots/docs)
 
 set(CPACK_PACKAGE_NAME curveplots)
 set(CPACK_PACKAGE_VENDOR "curveplots")

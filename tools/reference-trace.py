@@ -6,9 +6,9 @@ alone: every operation exact, then rounded to 64 significand bits (to nearest, t
 every store rounded to the 6-byte real (40 bits, the first dropped bit decides, below 2^-128
 zero). The tests compare the programs' traces with these files word for word:
 
-    tools/reference-trace.py bandplot > tests/data/bandplot.trace
-    tools/reference-trace.py scanplot > tests/data/scanplot.trace
-    tools/reference-trace.py fociplot > tests/data/fociplot.trace   # a minute on 15 cores
+    tools/reference-trace bandplot > tests/data/bandplot.trace
+    tools/reference-trace scanplot > tests/data/scanplot.trace
+    tools/reference-trace fociplot > tests/data/fociplot.trace   # a minute on 15 cores
 """
 
 import sys
