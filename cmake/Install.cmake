@@ -7,18 +7,21 @@ if(TARGET curveplots_window)
   install(TARGETS curveplots_window LIBRARY DESTINATION lib/curveplots)
 endif()
 
-foreach(program ${curveplots_programs})
-  set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
-  add_custom_command(
-    OUTPUT ${page}
-    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:${program}>" -DNAME=${program}
-            -DVERSION=${PROJECT_VERSION} -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
-    DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
-    COMMENT "Writing the man page of ${program}"
-    VERBATIM)
-  add_custom_target(${program}_man ALL DEPENDS ${page})
-  install(FILES ${page} DESTINATION share/man/man1)
-endforeach()
+# The pages are made by running the programs, so only where they run.
+if(NOT CMAKE_CROSSCOMPILING)
+  foreach(program ${curveplots_programs})
+    set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
+    add_custom_command(
+      OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} -DVERSION=${PROJECT_VERSION}
+              -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+      DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+      COMMENT "Writing the man page of ${program}"
+      VERBATIM)
+    add_custom_target(${program}_man ALL DEPENDS ${page})
+    install(FILES ${page} DESTINATION share/man/man1)
+  endforeach()
+endif()
 
 install(FILES README.md DESTINATION share/doc/curveplots)
 install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION share/doc/curveplots/docs)

@@ -1,5 +1,5 @@
 # Writes a program's man page from its --help text, so that the two cannot disagree.
-# -DPROGRAM=the command (an emulator may come first) -DNAME= -DVERSION= -DOUTPUT=
+# -DPROGRAM=the program's path -DNAME= -DVERSION= -DOUTPUT=
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${NAME} --help failed: ${status}")
