@@ -31,7 +31,8 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
     const std::string png = folder + "/" + program.name + ".png";
@@ -47,7 +48,8 @@ TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
 }
 
 TEST(Headless, TheEgaScreenIsShorterAndItsPixelsTaller) {
-  const std::string png = testing_support::MakeTempFolder() + "/ega.png";
+  const testing_support::TempFolder temp;
+  const std::string png = temp.Path() + "/ega.png";
   const ProcessResult result = RunProcess({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + png, "BGI_ADAPTER=ega"}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const testing_support::Image picture = testing_support::ReadPng(png);
@@ -62,7 +64,8 @@ TEST(Headless, TheEgaScreenIsShorterAndItsPixelsTaller) {
 }
 
 TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   const std::string trace = folder + "/trace.txt";
   { std::ofstream(trace) << "old contents\n"; }
   const ProcessResult result =
@@ -81,7 +84,8 @@ TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
 // tests/data/NAME.trace comes from tools/reference-trace.py, a model of the programs in exact
 // rational arithmetic that shares no code with them.
 TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
     const std::string trace = folder + "/" + program.name + ".trace";
@@ -106,7 +110,8 @@ struct FailureCase {
 };
 
 TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   const std::string snapshot = "BGI_SNAPSHOT=" + folder + "/never.png";
   const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
   const FailureCase cases[] = {
@@ -127,14 +132,17 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
 }
 
 TEST(Headless, AFailedSnapshotIsAnErrorAndKeepsTheEarlierPicture) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   const std::string png = folder + "/picture.png";
   { std::ofstream(png) << "an earlier picture"; }
-  // Files may grow to one block only, so the PNG cannot be written whole.
+  // Files may grow to one block only, so the PNG cannot be written whole; going past the
+  // limit would raise SIGXFSZ, whose default is to kill.
   const ProcessResult result =
-      RunProcess({"sh", {"-c", std::string("trap '' XFSZ; ulimit -f 1; exec ") + BANDPLOT_PATH}, {"BGI_SNAPSHOT=" + png}});
+      RunProcess({"sh", {"-c", std::string("ulimit -f 1; exec ") + BANDPLOT_PATH}, {"BGI_SNAPSHOT=" + png}});
+  EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("bandplot: cannot write '" + png + "'"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err, "bandplot: cannot write '" + png + "': File too large\n");
   std::ifstream kept(png);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier picture");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "temporary file left behind";

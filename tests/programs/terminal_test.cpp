@@ -28,7 +28,7 @@ class OnTerminal : public ::testing::Test {
     settings.c_oflag |= OPOST | ONLCR;
     settings.c_lflag |= ICANON | ECHO | ISIG;
     settings.c_cc[VINTR] = 3;
-    snapshot_ = testing_support::MakeTempFolder() + "/shot.png";
+    snapshot_ = temp_.Path() + "/shot.png";
     pid_ = forkpty(&master_, nullptr, &settings, nullptr);
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -65,6 +65,7 @@ class OnTerminal : public ::testing::Test {
     pid_ = -1;
     return status;
   }
+  testing_support::TempFolder temp_;
   std::string snapshot_;
   pid_t pid_ = -1;
   int master_ = -1;
@@ -115,7 +116,8 @@ TEST(OnTerminalInTheBackground, LeavesTheTerminalAloneAndIsNotStopped) {
   settings.c_lflag |= ICANON | ECHO | ISIG;
   settings.c_iflag |= ICRNL;
   int master = -1;
-  const std::string snapshot = testing_support::MakeTempFolder() + "/shot.png";
+  const testing_support::TempFolder temp;
+  const std::string snapshot = temp.Path() + "/shot.png";
   const pid_t shell = forkpty(&master, nullptr, &settings, nullptr);
   ASSERT_GE(shell, 0);
   if (shell == 0) {

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -162,11 +164,16 @@ void WaitUntilIdle(pid_t pid) {
   }
 }
 
-std::string MakeTempFolder() {
+TempFolder::TempFolder() : owner_(getpid()) {
   const char* base = std::getenv("TMPDIR");
-  std::string folder = std::string(base != nullptr ? base : "/tmp") + "/curveplots-test-XXXXXX";
-  if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return folder;
+  path_ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/curveplots-test-XXXXXX";
+  if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error(path_ + ": " + std::strerror(errno));
+}
+
+TempFolder::~TempFolder() {
+  if (getpid() != owner_) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace testing_support

@@ -58,7 +58,20 @@ double CpuSeconds(pid_t pid);
 // Waits (at most half a minute) until the process uses next to no processor time.
 void WaitUntilIdle(pid_t pid);
 
-// A fresh empty folder under the temporary directory.
-std::string MakeTempFolder();
+// A fresh empty folder under the temporary directory, removed with everything in it when
+// this goes out of scope (in the process that made it, not in a forked child).
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  pid_t owner_;
+};
 
 }  // namespace testing_support
