@@ -95,6 +95,11 @@ void CloseGraph() {
   device->Close();
 }
 
+void AbandonGraph() {
+  graphics.open = false;
+  graphics.device.reset();
+}
+
 std::uint16_t GetMaxX() { return graphics.open ? graphics.adapter.maxX : 0; }
 std::uint16_t GetMaxY() { return graphics.open ? graphics.adapter.maxY : 0; }
 

@@ -17,6 +17,9 @@ namespace platform {
 // on stderr says why, and driver is negative; the first drawing operation then ends the run.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view driverPath);
 void CloseGraph();
+// Graphics end after a failure: the device is let go without delivering its result (no
+// snapshot is written), and the terminal and the desktop are as they were before InitGraph.
+void AbandonGraph();
 
 std::uint16_t GetMaxX();
 std::uint16_t GetMaxY();

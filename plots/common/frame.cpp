@@ -59,6 +59,7 @@ int RunPlot(const PlotProgram& program, int argc, char** argv) {
     worldwin::EndGraphics();
     return 0;
   } catch (const std::exception& error) {
+    platform::AbandonGraph();  // the terminal is put back here, not by whatever runs at exit
     std::fprintf(stderr, "%s: %s\n", program.name, error.what());
     return 1;
   }
