@@ -1,6 +1,6 @@
 #include <dlfcn.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/display_device.hpp"
@@ -15,13 +15,10 @@ constexpr const char* kHint = "to render headless instead, set BGI_SNAPSHOT=FILE
 // <folder of the running program>/../lib/curveplots/, the same place in the build tree and in
 // an install prefix.
 std::string ModulePath() {
-  std::string program(4096, '\0');
-  const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) {
-    throw Device::Unavailable("cannot open a window: the program's own location is unknown", kHint);
-  }
-  program.resize(static_cast<std::size_t>(length));
-  return program.substr(0, program.find_last_of('/')) + "/../lib/curveplots/curveplots-window.so";
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) throw Device::Unavailable("cannot open a window: where this program is: " + error.message(), kHint);
+  return (program.parent_path().parent_path() / "lib/curveplots/curveplots-window.so").string();
 }
 
 // Loaded once and kept: the device's code must outlive every device it makes.

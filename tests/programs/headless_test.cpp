@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,26 +110,48 @@ struct FailureCase {
   int exitCode;
   std::string out;
   std::vector<std::string> errorMentions;
+  std::string program = SCANPLOT_PATH;
 };
+
+// The program alone in PLACE/bin, without the window module beside it in PLACE/lib.
+std::string ProgramWithoutItsModule(const std::string& place) {
+  fs::create_directories(place + "/bin");
+  fs::copy_file(SCANPLOT_PATH, place + "/bin/scanplot");
+  return place + "/bin/scanplot";
+}
 
 TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   const testing_support::TempFolder temp;
   const std::string& folder = temp.Path();
   const std::string snapshot = "BGI_SNAPSHOT=" + folder + "/never.png";
   const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
+  const std::string missingModule = ProgramWithoutItsModule(folder + "/missing");
+  const std::string brokenModule = ProgramWithoutItsModule(folder + "/broken");
+  fs::create_directories(folder + "/broken/lib/curveplots");
+  { std::ofstream(folder + "/broken/lib/curveplots/curveplots-window.so") << "not a module"; }
+  // Whatever the display library thinks of the session is not the user's business.
+  const std::string noSession = "XDG_RUNTIME_DIR=";
   const FailureCase cases[] = {
       {"unknown adapter", {snapshot, "BGI_ADAPTER=cga"}, 1, notInitialised, {"BGI_ADAPTER", "'cga'", "vga, ega, ibm8514"}},
       {"snapshot folder missing", {"BGI_SNAPSHOT=/nonexistent/x.png"}, 1, notInitialised, {"BGI_SNAPSHOT", "/nonexistent/x.png"}},
       {"trace unwritable", {snapshot, "WORLDWIN_TRACE=/nonexistent/trace.txt"}, 1, "", {"WORLDWIN_TRACE", "/nonexistent/trace.txt"}},
-      {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT="}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
-      {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT="}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
+      {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
+      {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
+      {"window module missing", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
+       {"cannot open a window", folder + "/missing/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, missingModule},
+      {"window module broken", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
+       {"cannot open a window", folder + "/broken/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, brokenModule},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, c.environment});
+    const ProcessResult result = RunProcess({c.program, {}, c.environment});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
     for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
+    std::istringstream lines(result.err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line.starts_with("bgi: ") || line.starts_with("scanplot: ")) << "not the program's own: " << line;
+    }
     EXPECT_FALSE(fs::exists(folder + "/never.png"));
   }
 }
@@ -146,6 +171,26 @@ TEST(Headless, AFailedSnapshotIsAnErrorAndKeepsTheEarlierPicture) {
   std::ifstream kept(png);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier picture");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "temporary file left behind";
+}
+
+// Only a window needs the window module and the display and sound libraries behind it.
+TEST(Headless, MapsNoWindowDisplayOrSoundLibrary) {
+  const testing_support::TempFolder temp;
+  const std::string keys = temp.Path() + "/keys";
+  ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
+  const int held = open(keys.c_str(), O_RDWR);  // open and empty: the run waits for its key
+  ASSERT_GE(held, 0);
+  testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png"}, keys});
+  testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
+  const std::string maps = testing_support::MappedFiles(child.Pid());
+  EXPECT_NE(maps.find("libpng"), std::string::npos) << "the libraries it does use are seen";
+  for (const char* library : {"curveplots-window", "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
+    EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped by a headless run";
+  }
+  ASSERT_EQ(write(held, "k", 1), 1);
+  const ProcessResult result = child.Wait(std::chrono::seconds(20));
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  close(held);
 }
 
 TEST(Headless, TakesNoArgumentsButHelp) {

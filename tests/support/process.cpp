@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -152,6 +153,12 @@ double CpuSeconds(pid_t pid) {
   double system = 0;
   stat >> user >> system;
   return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string MappedFiles(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  if (!maps) throw std::runtime_error("cannot read the maps of process " + std::to_string(pid));
+  return {std::istreambuf_iterator<char>(maps), {}};
 }
 
 void WaitUntilIdle(pid_t pid) {

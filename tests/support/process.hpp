@@ -55,6 +55,8 @@ ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chron
 
 // The processor time a running process has used, in seconds.
 double CpuSeconds(pid_t pid);
+// The files a running process has mapped, one a line (its /proc/PID/maps).
+std::string MappedFiles(pid_t pid);
 // Waits (at most half a minute) until the process uses next to no processor time.
 void WaitUntilIdle(pid_t pid);
 
