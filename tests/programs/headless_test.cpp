@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -144,7 +145,10 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const ProcessResult result = RunProcess({c.program, {}, c.environment});
+    std::vector<std::string> environment = c.environment;
+    // The leak checker's own report of the suppressions it used is not the program's output.
+    if (const char* lsan = std::getenv("LSAN_OPTIONS")) environment.push_back(std::string("LSAN_OPTIONS=") + lsan + ":print_suppressions=0");
+    const ProcessResult result = RunProcess({c.program, {}, environment});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
     for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
