@@ -53,10 +53,15 @@ void Scan(plots::CrossingRule rule) {
   Pass(x, ya, yb, xAxis, yAxis, Direction::AlongY, rule);  // then columns, from the left, each from the bottom
 }
 
-void Trace() { Scan(plots::PlotCrossing); }
+void Trace(const plots::WindowBounds& window) {
+  xmin = window.xmin;
+  xmax = window.xmax;
+  ymin = window.ymin;
+  ymax = window.ymax;
+  Scan(plots::PlotCrossing);
+}
 
 const plots::PlotProgram kProgram{
-    "scanplot", "Traces x^4 + y^4 = 50 by sign changes along rows and columns, in magenta", 1,
-    {xmin, xmax, ymin, ymax}, Trace};
+    "scanplot", "Traces x^4 + y^4 = 50 by sign changes along rows and columns, in magenta", 1, Trace};
 
 }  // namespace scanplot
