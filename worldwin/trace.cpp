@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "worldwin/settings.hpp"
 #include "worldwin/tracing.hpp"
 
 namespace worldwin {
@@ -44,7 +45,7 @@ std::string TraceLine(const TracedCall& call) {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-  throw std::runtime_error("WORLDWIN_TRACE: cannot write '" + path + "': " + std::strerror(error));
+  throw std::runtime_error(platform::Problem(kTraceSetting, "cannot write '" + path + "': " + std::strerror(error)));
 }
 
 }  // namespace

@@ -13,10 +13,7 @@ Real band;
 Real hx, hy;
 
 void Trace(const plots::WindowBounds& window) {
-  xmin = window.xmin;
-  xmax = window.xmax;
-  ymin = window.ymin;
-  ymax = window.ymax;
+  plots::KeepBounds(window, xmin, xmax, ymin, ymax);
   band = 3;
   hx = 0.04_ext;
   hy = 0.04_ext;

@@ -18,6 +18,9 @@ struct WindowBounds {
   Real xmin, xmax, ymin, ymax;
 };
 
+// xmin, xmax, ymin, ymax := the window's bounds: a program keeps them in its own variables.
+void KeepBounds(const WindowBounds& window, Real& xmin, Real& xmax, Real& ymin, Real& ymax);
+
 struct PlotProgram {
   const char* name;
   const char* summary;  // one line for --help

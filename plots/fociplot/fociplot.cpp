@@ -62,10 +62,7 @@ void Scan(plots::CrossingRule rule) {
 }
 
 void Trace(const plots::WindowBounds& window) {
-  xmin = window.xmin;
-  xmax = window.xmax;
-  ymin = window.ymin;
-  ymax = window.ymax;
+  plots::KeepBounds(window, xmin, xmax, ymin, ymax);
   Scan(plots::PlotCrossing);
 }
 

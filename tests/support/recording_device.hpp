@@ -7,7 +7,7 @@
 namespace testing_support {
 
 // A device that shows nothing and keeps a record, for checking what a program drew. A
-// keystroke is waiting from the given key test on (1: the first).
+// keystroke is always waiting.
 class RecordingDevice : public platform::Device {
  public:
   struct Record {
@@ -19,8 +19,7 @@ class RecordingDevice : public platform::Device {
     platform::Screen screen;  // as it was when graphics closed
   };
 
-  explicit RecordingDevice(std::shared_ptr<Record> record, int keyWaitingFromTest = 1)
-      : record_(std::move(record)), keyWaitingFromTest_(keyWaitingFromTest) {}
+  explicit RecordingDevice(std::shared_ptr<Record> record) : record_(std::move(record)) {}
 
   void Open(const platform::Screen& screen, const platform::Adapter& adapter) override {
     screen_ = &screen;
@@ -28,7 +27,10 @@ class RecordingDevice : public platform::Device {
     ++record_->opens;
   }
   void Changed() override { ++record_->changes; }
-  bool KeyWaiting() override { return ++record_->keyTests >= keyWaitingFromTest_; }
+  bool KeyWaiting() override {
+    ++record_->keyTests;
+    return true;
+  }
   void Close() override {
     record_->screen = *screen_;
     ++record_->closes;
@@ -36,7 +38,6 @@ class RecordingDevice : public platform::Device {
 
  private:
   std::shared_ptr<Record> record_;
-  int keyWaitingFromTest_;
   const platform::Screen* screen_ = nullptr;
 };
 
