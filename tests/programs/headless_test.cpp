@@ -112,6 +112,7 @@ struct FailureCase {
   std::string out;
   std::vector<std::string> errorMentions;
   std::string program = SCANPLOT_PATH;
+  bool onlyWithTheWindowModule = false;  // a headless-only build has none to miss
 };
 
 // The program alone in PLACE/bin, without the window module beside it in PLACE/lib.
@@ -139,11 +140,13 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
       {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
       {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
       {"window module missing", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/missing/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, missingModule},
+       {"cannot open a window", folder + "/missing/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
       {"window module broken", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/broken/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, brokenModule},
+       {"cannot open a window", folder + "/broken/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
   };
+  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path() / "../lib/curveplots/curveplots-window.so");
   for (const FailureCase& c : cases) {
+    if (c.onlyWithTheWindowModule && !windowModuleBuilt) continue;
     SCOPED_TRACE(c.name);
     std::vector<std::string> environment = c.environment;
     // The leak checker's own report of the suppressions it used is not the program's output.
