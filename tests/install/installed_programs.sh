@@ -24,6 +24,14 @@ draws_the_pictures() {
     cmp -s "$work/$program.png" "$source/docs/$program.png" || fail "$bin/$program drew a different picture"
     rm "$work/$program.png"
   done
+  # Asked for a window on a display that is not there, a program with its module beside it
+  # fails for the display, not for a module it cannot find.
+  if [ -e "$build/lib/curveplots/curveplots-window.so" ]; then
+    local said
+    said=$(env -u WAYLAND_DISPLAY DISPLAY=:93 XDG_RUNTIME_DIR= "$bin/scanplot" </dev/null 2>&1 >/dev/null || true)
+    grep -q "display" <<<"$said" || fail "$bin/scanplot without a display said: $said"
+    ! grep -q "curveplots-window" <<<"$said" || fail "$bin/scanplot did not find its window module: $said"
+  fi
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
