@@ -70,6 +70,14 @@
     },
   };
 
+  // The program's code is fetched beside its script rather than after it.
+  var preload = document.createElement('link');
+  preload.rel = 'preload';
+  preload.as = 'fetch';
+  preload.crossOrigin = 'anonymous';
+  preload.href = program + '.wasm';
+  document.head.appendChild(preload);
+
   var script = document.createElement('script');
   script.src = program + '.js';
   script.onerror = function () {
