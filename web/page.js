@@ -56,6 +56,7 @@
     arguments: [],
     print: say,
     printErr: say,
+    stdin: function () { return null; },  // nothing to read: a read ends at once, as from /dev/null
     preRun: [function () {
       Module.ENV.BGI_ADAPTER = adapter;
       if (trace) Module.ENV.WORLDWIN_TRACE = tracePath;

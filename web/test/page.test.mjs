@@ -215,16 +215,21 @@ describe('errors', () => {
 });
 
 describe('speed', () => {
+  // The best of a few runs on each side, all in this one test: the machine may be busy.
   test('fociplot: drawing in the browser against the native software path; page load to first frame', async (t) => {
-    const { seconds } = runNative(pictures, 'fociplot', 'vga');
-    const page = await openPage(session, { program: 'fociplot' }, [finished]);
-    const times = await page.$eval('#screen', (canvas) => ({
-      drawing: (canvas.dataset.finishedMs - canvas.dataset.openedMs) / 1000,
-      firstFrame: Number(canvas.dataset.firstFrameMs),
-    }));
-    t.diagnostic(`fociplot: ${times.drawing.toFixed(2)} s drawing in the browser, ${seconds.toFixed(2)} s native `
-      + `(software path, whole headless run): ${(times.drawing / seconds).toFixed(2)}x`);
-    t.diagnostic(`page load to first frame: ${times.firstFrame.toFixed(0)} ms`);
-    await page.close();
+    const native = Math.min(...[1, 2, 3].map(() => runNative(pictures, 'fociplot', 'vga').seconds));
+    const browser = [];
+    for (const run of [1, 2]) {
+      const page = await openPage(session, { program: 'fociplot' }, [finished]);
+      browser.push(await page.$eval('#screen', (canvas) => ({
+        drawing: (canvas.dataset.finishedMs - canvas.dataset.openedMs) / 1000,
+        firstFrame: Number(canvas.dataset.firstFrameMs),
+      })));
+      await page.close();
+    }
+    const drawing = Math.min(...browser.map((run) => run.drawing));
+    t.diagnostic(`fociplot: ${drawing.toFixed(2)} s drawing in the browser, ${native.toFixed(2)} s native `
+      + `(software path, whole headless run): ${(drawing / native).toFixed(2)}x`);
+    t.diagnostic(`page load to first frame: ${browser.map((run) => `${run.firstFrame.toFixed(0)} ms`).join(', ')}`);
   });
 });
