@@ -15,13 +15,4 @@ std::optional<Adapter> FindAdapter(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<Adapter> FindAdapter(std::int16_t driver) {
-  for (const Adapter& adapter : kAdapters) {
-    if (adapter.driver == driver) return adapter;
-  }
-  return std::nullopt;
-}
-
-const char* KnownAdapterNames() { return "vga, ega, ibm8514"; }
-
 }  // namespace platform

@@ -33,7 +33,7 @@ function runNative(folder, program, adapter) {
   const png = join(folder, `${program}-${adapter}.png`);
   const trace = join(folder, `${program}-${adapter}.trace`);
   const started = process.hrtime.bigint();
-  const run = spawnSync(join(native, 'plots', program, program), {
+  const run = spawnSync(join(native, 'bin', program), {
     env: { ...process.env, BGI_ADAPTER: adapter, BGI_SNAPSHOT: png, WORLDWIN_TRACE: trace },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
