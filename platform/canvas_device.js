@@ -64,10 +64,10 @@ mergeInto(LibraryManager.library, {
   },
 
   curveplots_canvas_show__deps: ['$CanvasScreen'],
-  curveplots_canvas_show: function(rgba, width, height) {
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * height);
-    CanvasScreen.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  curveplots_canvas_show: function(rgba, width, top, rows) {
     var canvas = CanvasScreen.canvas;
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * canvas.height);
+    CanvasScreen.context.putImageData(new ImageData(pixels, width, canvas.height), 0, 0, 0, top, width, rows);
     if (!canvas.dataset.firstFrameMs) canvas.dataset.firstFrameMs = performance.now();
   },
 
