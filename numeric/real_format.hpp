@@ -32,7 +32,8 @@ constexpr double WordToDouble(std::uint64_t word) {
   const std::uint64_t exp = word & 0xFF;
   const std::uint64_t fraction = ((word >> 8) & kRealFractionMask) << (52 - kRealFractionBits);
   const std::uint64_t bits = ((word >> 47) << 63) | ((exp + 1023 - kRealBias) << 52) | fraction;
-  return std::bit_cast<double>(exp != 0 ? bits : 0);
+  // The builtin, since not every standard library has std::bit_cast yet (WebAssembly's).
+  return __builtin_bit_cast(double, exp != 0 ? bits : 0);
 }
 
 // Storing keeps the top 40 significand bits and rounds by the first dropped bit (to nearest,
@@ -59,7 +60,7 @@ constexpr std::optional<std::uint64_t> RoundBits80ToWord(Bits80 v) {
 constexpr std::optional<std::uint64_t> RoundDoubleToWord(double d) {
   constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
   constexpr int kDropped = 52 - kRealFractionBits;
-  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto bits = __builtin_bit_cast(std::uint64_t, d);
   // Adding half a unit of the 40th bit to the magnitude rounds ties away from zero; a carry
   // runs into the exponent field by itself.
   const std::uint64_t magnitude = (bits & ~kSignBit) + (std::uint64_t{1} << (kDropped - 1));
