@@ -35,6 +35,22 @@ constexpr double WordToDouble(std::uint64_t word) {
   return std::bit_cast<double>(exp != 0 ? bits : 0);
 }
 
+// A Real's value held in a double (zero or normal, as every Real is), exactly.
+constexpr Bits80 RealDoubleToBits80(double d) {
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto exp = static_cast<int>((bits >> 52) & 0x7FF);
+  if (exp == 0) return {};
+  return MakeBits80((bits >> 63) != 0, exp - 1023 + kExtendedBias, kLeadingBit | (bits << 11));
+}
+
+// The word of a Real whose value a double holds exactly.
+constexpr std::uint64_t RealDoubleToWord(double d) {
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto exp = static_cast<int>((bits >> 52) & 0x7FF);
+  if (exp == 0) return 0;
+  return PackRealWord((bits >> 63) != 0, exp - 1023 + kRealBias, bits >> (52 - kRealFractionBits));
+}
+
 // Storing keeps the top 40 significand bits and rounds by the first dropped bit (to nearest,
 // ties away from zero); a magnitude below the smallest Real becomes 0. There is no Real for
 // an infinity, a NaN or a magnitude beyond the largest Real: those give nothing.

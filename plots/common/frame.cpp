@@ -42,6 +42,7 @@ void DrawFrame(const WindowBounds& w) {
 }  // namespace
 
 int RunPlot(const PlotProgram& program, int argc, char** argv) {
+  numeric::EnsureExactArithmetic();
   if (argc > 1) return Usage(program, argc, argv);
   try {
     worldwin::OpenGraphics(0, 0, "");

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <utility>
 
 #include "numeric/real.hpp"
 
 namespace {
 
 using numeric::Extended;
-using numeric::Intermediate;
 using numeric::Real;
+
+// What `x - 2` is: a node of the expression, not yet a number.
+using Intermediate = decltype(std::declval<const Real&>() - 2);
 
 template <class A, class B>
 concept Multipliable = requires(A&& a, B&& b) { std::forward<A>(a) * std::forward<B>(b); };

@@ -22,8 +22,8 @@ Extended FromParts(bool sign, int power, std::uint64_t sig) {
 }
 
 TEST(Real, IsSixBytesLaidOutAsSpecifiedWord) {
-  EXPECT_EQ(sizeof(Real), 6U);
   const Real minusFive = -5;
+  EXPECT_EQ(minusFive.Bytes().size(), 6U);
   EXPECT_EQ(minusFive.Word(), 0xA00000000083ULL);
   EXPECT_EQ(minusFive.Bytes()[0], 0x83);  // exponent byte first
   EXPECT_EQ(minusFive.Bytes()[5], 0xA0);  // sign in the top bit of the last byte

@@ -1,0 +1,139 @@
+#pragma once
+
+// Storing an expression into a Real: the extended evaluation rounded to 40 bits, decided from
+// the double evaluation and its error bound whenever that proves the answer, else by the
+// exact evaluation with the engine.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "numeric/expression.hpp"
+#include "numeric/real_type.hpp"
+
+namespace numeric {
+
+// A narrow window on the stores, for the tests. `exactFallbacks` counts the stores the
+// bound could not decide. While `checking` is set, every store the bound decided is also
+// evaluated exactly: `checked` counts those and `differences` the ones that disagreed.
+struct FilteredStoreCounters {
+  std::uint64_t exactFallbacks = 0;
+  std::uint64_t checked = 0;
+  std::uint64_t differences = 0;
+  bool checking = false;
+};
+extern FilteredStoreCounters filteredStores;
+
+inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
+namespace expression {
+
+// The store's own rounding error and that of the bound computation: each node's bound covers
+// its errors up to a factor 1 + 3v (see the nodes), and every operation of the bound
+// computation (at most 8 per node, all on nonnegative terms) can round it down by a factor
+// 1 - u. For at most kMaxNodes nodes, (1 + 3v)^(2n) / (1 - u)^(8n) < 1 + 2^-43 < kInflation.
+// Bound terms below the normal range of double can vanish: each loses at most 2^-1074, and
+// kBoundSlack covers 2^74 of them; both errors of the extended evaluation below its own
+// normal range (2^-16382) are smaller still.
+inline constexpr int kMaxNodes = 256;
+inline constexpr double kInflation = 1 + 0x1p-40;
+inline constexpr double kBoundSlack = 0x1p-1000;
+
+// The ends of the Real range, left to the exact evaluation: below 2^-127 lie zero and the
+// smallest Reals, at 2^126 and above the largest binade, whose rounding can overflow.
+inline constexpr double kSmallestDecided = 0x1p-127;
+inline constexpr double kLargestDecided = 0x1p126;
+
+// A Real keeps 40 of a double's 53 significand bits: bit 12 of the double is half a unit of
+// the Real's last place.
+inline constexpr int kDroppedBits = 52 - kRealFractionBits;
+inline constexpr std::uint64_t kHalfRealUnit = std::uint64_t{1} << (kDroppedBits - 1);
+inline constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedBits) - 1;
+inline constexpr std::uint64_t kSignMask = std::uint64_t{1} << 63;
+
+// The magnitude's 40-bit rounding, ties away from zero: adding half a unit and cutting the
+// dropped bits (a carry runs into the exponent by itself).
+inline std::uint64_t RoundedMagnitude(std::uint64_t magnitude) { return (magnitude + kHalfRealUnit) & ~kDroppedMask; }
+
+inline Real FromRoundedBits(std::uint64_t rounded, std::uint64_t sign) {
+  return Access::FromValue(std::bit_cast<double>(rounded | sign));
+}
+
+// The Real the extended evaluation stores, when the approximation proves it. R is the 40-bit
+// rounding of the double d; its rounding boundaries are the midpoints R +- half a unit of R
+// (below a power of two the unit is half as large, and subtracting half a unit in the bits
+// borrows into the lower binade, which gives just that midpoint). The extended value x lies
+// within 2 bound of d; if both midpoints lie farther than that from d, x lies strictly
+// between them and rounds to R. A tie sits on a midpoint, so it never passes. The
+// differences d - low and high - d are exact (Sterbenz), and the test fails for a NaN.
+inline std::optional<Real> Proven(Approximation a) {
+  const auto bits = std::bit_cast<std::uint64_t>(a.value);
+  const double magnitude = std::fabs(a.value);
+  if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return std::nullopt;
+  const std::uint64_t rounded = RoundedMagnitude(bits & ~kSignMask);
+  const double low = std::bit_cast<double>(rounded - kHalfRealUnit);
+  const double high = std::bit_cast<double>(rounded + kHalfRealUnit);
+  const double margin = 2 * (a.bound * kInflation + kBoundSlack);
+  if (!(magnitude - low > margin && high - magnitude > margin)) return std::nullopt;
+  return FromRoundedBits(rounded, bits & kSignMask);
+}
+
+// A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
+// also what the extended sum gives: the Real is then its 40-bit rounding, ties away from zero,
+// decided exactly (the running sums x = x + hx land on ties now and then).
+template <class Op, class L, class R>
+std::optional<Real> ExactSum(const Additive<Op, L, R>& node) {
+  const double a = node.left.Approximate().value;
+  const double b = Op::Apply(0.0, node.right.Approximate().value);
+  const double s = a + b;
+  const double bPart = s - a;
+  const double error = (a - (s - bPart)) + (b - bPart);
+  if (error != 0) return std::nullopt;
+  if (s == 0) return Real();
+  const double magnitude = std::fabs(s);
+  if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return std::nullopt;
+  const auto bits = std::bit_cast<std::uint64_t>(s);
+  return FromRoundedBits(RoundedMagnitude(bits & ~kSignMask), bits & kSignMask);
+}
+
+template <class Node>
+inline constexpr bool kIsExactLeafSum = false;
+template <class Op, class L, class R>
+inline constexpr bool kIsExactLeafSum<Additive<Op, L, R>> = L::kExact && R::kExact;
+
+template <class Node>
+[[gnu::noinline, gnu::cold]] Real StoreExactly(const Node& node) {
+  ++filteredStores.exactFallbacks;
+  return Real(Extended::FromEngine(node.Exact()));
+}
+
+template <class Node>
+[[gnu::noinline, gnu::cold]] void Check(const Node& node, const Real& decided) {
+  ++filteredStores.checked;
+  if (Real(Extended::FromEngine(node.Exact())).Word() != decided.Word()) ++filteredStores.differences;
+}
+
+template <class Node>
+Real Store(const Node& node) {
+  static_assert(Node::kNodes <= kMaxNodes, "an expression too long for the store's error bound");
+  if constexpr (Node::kFilterable) {
+    std::optional<Real> decided = Proven(node.Approximate());
+    if constexpr (kIsExactLeafSum<Node>) {
+      if (!decided) decided = ExactSum(node);
+    }
+    if (decided) [[likely]] {
+      if (filteredStores.checking) [[unlikely]]
+        Check(node, *decided);
+      return *decided;
+    }
+  }
+  return StoreExactly(node);
+}
+
+}  // namespace expression
+
+template <class Node>
+Real::Real(Intermediate<Node>&& v) : Real(expression::Store(std::move(v).TakeNode())) {}
+
+}  // namespace NUMERIC_ARITHMETIC_NAMESPACE
+}  // namespace numeric
