@@ -22,20 +22,24 @@ inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
 namespace expression {
 
-// A subexpression evaluated in double, with a bound on both errors against its exact real
-// value X: |value - X| <= bound, and |x - X| <= bound for the extended evaluation x.
+// A subexpression evaluated in double, `value`, with `magnitude` a bound M on both its
+// errors against the exact value X. For a node with n = kRoundings:
+//   |value - X| <= gamma_n(u) M,  |x - X| <= gamma_n(v) M  and  |X| <= M,
+// with x its extended evaluation, gamma_n(w) = n w / (1 - n w), u = 2^-53, v = 2^-64.
+// By induction, each rounding being (1 + d) with |d| <= u (or v):
+//   a +- b:  M = Ma + Mb, n = max(na, nb) + 1, since gamma_n + u (1 + gamma_n) <= gamma_n+1;
+//   a * b:   M = Ma Mb + 2^-1021, n = na + nb + 1, since |a'b' - ab| <= (gamma_na + gamma_nb +
+//            gamma_na gamma_nb) Ma Mb <= gamma_(na+nb) Ma Mb; below the normal range a double
+//            product loses up to 2^-1074 = u 2^-1021 more (extended: 2^-16446, less still);
+//   -a, |a|: M and n carried over (||a'| - |a|| <= |a' - a|).
+// The magnitude keeps what cancellation takes from the value, so the bound stays absolute
+// where it must.
 struct Approximation {
   double value;
-  double bound;
+  double magnitude;
 };
 
-// A rounding to nearest errs by at most u|result| (u = 2^-53 for a double, v = 2^-64 for
-// the extended format), since half a unit of the result's binade is at most u|result|.
-inline constexpr double kDoubleUnit = 0x1p-53;
-inline constexpr double kExtendedUnit = 0x1p-64;
-inline constexpr double kBothUnits = kDoubleUnit + kExtendedUnit;
-// Below the normal range a double product errs by up to half the smallest subnormal more.
-inline constexpr double kDoubleUnderflow = 0x1p-1074;
+inline constexpr double kUnderflowMagnitude = 0x1p-1021;
 
 // How the store reads a Real's double and makes a Real of a proven one.
 struct Access {
@@ -43,17 +47,22 @@ struct Access {
   static constexpr Real FromValue(double v) { return Real(v); }
 };
 
-// Leaves. kExact: the double value is the exact value (bound 0, known when compiling).
-// kExactInDouble: the same for the whole subexpression, so comparing it in double is exact.
+// Leaves. kExact: the double value is the exact value. kExactInDouble: the same for a whole
+// subexpression, so that comparing it in double is exact.
 struct RealLeaf {
   double value;
   static constexpr bool kExact = true;
   static constexpr bool kExactInDouble = true;
   static constexpr bool kFilterable = true;
-  static constexpr int kNodes = 1;
+  static constexpr int kRoundings = 0;
   constexpr EngineValue Exact() const { return ActiveEngine::FromRealDouble(value); }
-  constexpr Approximation Approximate() const { return {value, 0}; }
+  Approximation Approximate() const { return {value, std::fabs(value)}; }
 };
+
+// A leaf that double may have to round (an integer beyond 53 bits, an Extended) counts as one
+// rounding: |d - X| <= u |X| in the normal range, <= 2^-1075 below it; |X| <= |d| (1 + 2u)
+// covers both. The extended evaluation uses X itself.
+inline Approximation RoundedLeaf(double d) { return {d, std::fabs(d) * (1 + 0x1p-52) + kUnderflowMagnitude}; }
 
 template <ExactInteger I>
 struct IntegerLeaf {
@@ -61,29 +70,31 @@ struct IntegerLeaf {
   static constexpr bool kExact = std::numeric_limits<I>::digits <= 53;
   static constexpr bool kExactInDouble = kExact;
   static constexpr bool kFilterable = true;
-  static constexpr int kNodes = 1;
+  static constexpr int kRoundings = kExact ? 0 : 1;
   constexpr EngineValue Exact() const { return EngineFromInteger(value); }
-  constexpr Approximation Approximate() const {
+  Approximation Approximate() const {
     const auto d = static_cast<double>(value);
-    return {d, kExact ? 0.0 : kDoubleUnit * std::fabs(d)};
+    if constexpr (kExact) {
+      return {d, std::fabs(d)};
+    } else {
+      return RoundedLeaf(d);
+    }
   }
 };
 
-// The extended evaluation uses the value itself; the double errs by its rounding, u|d| in
-// the normal range, at most the smallest subnormal below it (an infinity where it overflows,
-// which no filter passes).
+// An Extended beyond the range of double becomes an infinity, which no store passes.
 struct ExtendedLeaf {
   EngineValue value;
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = true;
-  static constexpr int kNodes = 1;
+  static constexpr int kRoundings = 1;
   constexpr EngineValue Exact() const { return value; }
-  Approximation Approximate() const {
-    const double d = ActiveEngine::NearestDouble(value);
-    return {d, kDoubleUnit * std::fabs(d) + 2 * kDoubleUnderflow};
-  }
+  Approximation Approximate() const { return RoundedLeaf(ActiveEngine::NearestDouble(value)); }
 };
+
+template <class L, class R>
+inline constexpr int kRoundingsOfPair = (L::kRoundings > R::kRoundings ? L::kRoundings : R::kRoundings) + 1;
 
 struct Plus {
   static constexpr EngineValue Exact(EngineValue a, EngineValue b) { return ActiveEngine::Add(a, b); }
@@ -94,11 +105,6 @@ struct Minus {
   static constexpr double Apply(double a, double b) { return a - b; }
 };
 
-// a +- b with operands A, B known to within ea, eb. The double result s = fl53(a + b) errs
-// by at most ea + eb + u|s|. The extended one errs by at most ea + eb + v|xa + xb|, and
-// |xa + xb| <= |s| + 2(ea + eb + u|s|), so by at most (ea + eb + v|s|)(1 + 3v): the bound
-// ea + eb + (u + v)|s| covers both up to a factor 1 + 3v, which the store's inflation covers.
-// It is absolute: under cancellation |s| is small and the operands' errors dominate.
 template <class Op, class L, class R>
 struct Additive {
   L left;
@@ -106,24 +112,15 @@ struct Additive {
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = L::kFilterable && R::kFilterable;
-  static constexpr int kNodes = L::kNodes + R::kNodes + 1;
+  static constexpr int kRoundings = kRoundingsOfPair<L, R>;
   constexpr EngineValue Exact() const { return Op::Exact(left.Exact(), right.Exact()); }
   Approximation Approximate() const {
     const Approximation a = left.Approximate();
     const Approximation b = right.Approximate();
-    const double s = Op::Apply(a.value, b.value);
-    double bound = kBothUnits * std::fabs(s);
-    if constexpr (!L::kExact) bound += a.bound;
-    if constexpr (!R::kExact) bound += b.bound;
-    return {s, bound};
+    return {Op::Apply(a.value, b.value), a.magnitude + b.magnitude};
   }
 };
 
-// a * b: with a = A + alpha, b = B + beta (|alpha| <= ea, |beta| <= eb),
-// ab - AB = a beta + b alpha - alpha beta, so the double product p = fl53(ab) errs by at most
-// |a|eb + |b|ea + ea eb + u|p| + 2^-1074 (the last below the normal range). For the
-// extended operands, |A| <= |a| + ea gives |a|eb + |b|ea + 3 ea eb, and the rounding
-// v|xa xb| <= v(|p| + 2 bound): the bound below covers both up to a factor 1 + 2v.
 template <class L, class R>
 struct Product {
   L left;
@@ -131,17 +128,12 @@ struct Product {
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = L::kFilterable && R::kFilterable;
-  static constexpr int kNodes = L::kNodes + R::kNodes + 1;
+  static constexpr int kRoundings = L::kRoundings + R::kRoundings + 1;
   constexpr EngineValue Exact() const { return ActiveEngine::Mul(left.Exact(), right.Exact()); }
   Approximation Approximate() const {
     const Approximation a = left.Approximate();
     const Approximation b = right.Approximate();
-    const double p = a.value * b.value;
-    double bound = kBothUnits * std::fabs(p) + kDoubleUnderflow;
-    if constexpr (!R::kExact) bound += std::fabs(a.value) * b.bound;
-    if constexpr (!L::kExact) bound += std::fabs(b.value) * a.bound;
-    if constexpr (!L::kExact && !R::kExact) bound += 3 * a.bound * b.bound;
-    return {p, bound};
+    return {a.value * b.value, a.magnitude * b.magnitude + kUnderflowMagnitude};
   }
 };
 
@@ -153,7 +145,7 @@ struct Quotient {
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = false;
-  static constexpr int kNodes = L::kNodes + R::kNodes + 1;
+  static constexpr int kRoundings = kRoundingsOfPair<L, R>;
   constexpr EngineValue Exact() const { return ActiveEngine::Div(left.Exact(), right.Exact()); }
 };
 
@@ -166,18 +158,18 @@ struct Magnitude {
   static constexpr double Apply(double a) { return std::fabs(a); }
 };
 
-// -a and |a| are exact in both arithmetics, and ||a| - |A|| <= |a - A|: the bound carries over.
+// -a and |a| are exact in both arithmetics.
 template <class Op, class A>
 struct Unary {
   A operand;
   static constexpr bool kExact = A::kExact;
   static constexpr bool kExactInDouble = A::kExactInDouble;
   static constexpr bool kFilterable = A::kFilterable;
-  static constexpr int kNodes = A::kNodes + 1;
+  static constexpr int kRoundings = A::kRoundings;
   constexpr EngineValue Exact() const { return Op::Exact(operand.Exact()); }
   Approximation Approximate() const {
     const Approximation a = operand.Approximate();
-    return {Op::Apply(a.value), a.bound};
+    return {Op::Apply(a.value), a.magnitude};
   }
 };
 

@@ -28,16 +28,13 @@ extern FilteredStoreCounters filteredStores;
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 namespace expression {
 
-// The store's own rounding error and that of the bound computation: each node's bound covers
-// its errors up to a factor 1 + 3v (see the nodes), and every operation of the bound
-// computation (at most 8 per node, all on nonnegative terms) can round it down by a factor
-// 1 - u. For at most kMaxNodes nodes, (1 + 3v)^(2n) / (1 - u)^(8n) < 1 + 2^-43 < kInflation.
-// Bound terms below the normal range of double can vanish: each loses at most 2^-1074, and
-// kBoundSlack covers 2^74 of them; both errors of the extended evaluation below its own
-// normal range (2^-16382) are smaller still.
-inline constexpr int kMaxNodes = 256;
-inline constexpr double kInflation = 1 + 0x1p-40;
-inline constexpr double kBoundSlack = 0x1p-1000;
+// |x - d| <= (gamma_n(u) + gamma_n(v)) M for the extended value x and the double d (see
+// expression.hpp), with M the magnitude computed exactly. The computed magnitude rounds down
+// at most 2n + 2 times by a factor 1 - u (all its terms are nonnegative: a product and its
+// underflow term, a rounded leaf), and the bound's own product once more; with
+// gamma_n(w) <= n w (1 + 2 n w), for n <= kMaxRoundings n (u + v) (1 + 2^-30) covers it all.
+inline constexpr int kMaxRoundings = 1 << 20;
+constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p-64) * (1 + 0x1p-30); }
 
 // The ends of the Real range, left to the exact evaluation: below 2^-127 lie zero and the
 // smallest Reals, at 2^126 and above the largest binade, whose rounding can overflow.
@@ -63,17 +60,17 @@ inline Real FromRoundedBits(std::uint64_t rounded, std::uint64_t sign) {
 // rounding of the double d; its rounding boundaries are the midpoints R +- half a unit of R
 // (below a power of two the unit is half as large, and subtracting half a unit in the bits
 // borrows into the lower binade, which gives just that midpoint). The extended value x lies
-// within 2 bound of d; if both midpoints lie farther than that from d, x lies strictly
+// within `margin` of d; if both midpoints lie farther than that from d, x lies strictly
 // between them and rounds to R. A tie sits on a midpoint, so it never passes. The
 // differences d - low and high - d are exact (Sterbenz), and the test fails for a NaN.
-inline std::optional<Real> Proven(Approximation a) {
+inline std::optional<Real> Proven(Approximation a, double factor) {
   const auto bits = std::bit_cast<std::uint64_t>(a.value);
   const double magnitude = std::fabs(a.value);
   if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return std::nullopt;
   const std::uint64_t rounded = RoundedMagnitude(bits & ~kSignMask);
   const double low = std::bit_cast<double>(rounded - kHalfRealUnit);
   const double high = std::bit_cast<double>(rounded + kHalfRealUnit);
-  const double margin = 2 * (a.bound * kInflation + kBoundSlack);
+  const double margin = factor * a.magnitude;
   if (!(magnitude - low > margin && high - magnitude > margin)) return std::nullopt;
   return FromRoundedBits(rounded, bits & kSignMask);
 }
@@ -114,10 +111,10 @@ template <class Node>
 }
 
 template <class Node>
-Real Store(const Node& node) {
-  static_assert(Node::kNodes <= kMaxNodes, "an expression too long for the store's error bound");
+[[gnu::always_inline]] inline Real Store(const Node& node) {
+  static_assert(Node::kRoundings <= kMaxRoundings, "an expression too long for the store's error bound");
   if constexpr (Node::kFilterable) {
-    std::optional<Real> decided = Proven(node.Approximate());
+    std::optional<Real> decided = Proven(node.Approximate(), BoundFactor(Node::kRoundings));
     if constexpr (kIsExactLeafSum<Node>) {
       if (!decided) decided = ExactSum(node);
     }
@@ -133,7 +130,7 @@ Real Store(const Node& node) {
 }  // namespace expression
 
 template <class Node>
-Real::Real(Intermediate<Node>&& v) : Real(expression::Store(std::move(v).TakeNode())) {}
+[[gnu::always_inline]] inline Real::Real(Intermediate<Node>&& v) : Real(expression::Store(std::move(v).TakeNode())) {}
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE
 }  // namespace numeric
