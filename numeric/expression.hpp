@@ -55,8 +55,8 @@ struct RealLeaf {
   static constexpr bool kExactInDouble = true;
   static constexpr bool kFilterable = true;
   static constexpr int kRoundings = 0;
-  constexpr EngineValue Exact() const { return ActiveEngine::FromRealDouble(value); }
-  Approximation Approximate() const { return {value, std::fabs(value)}; }
+  [[gnu::always_inline]] constexpr EngineValue Exact() const { return ActiveEngine::FromRealDouble(value); }
+  [[gnu::always_inline]] Approximation Approximate() const { return {value, std::fabs(value)}; }
 };
 
 // A leaf that double may have to round (an integer beyond 53 bits, an Extended) counts as one
@@ -71,8 +71,8 @@ struct IntegerLeaf {
   static constexpr bool kExactInDouble = kExact;
   static constexpr bool kFilterable = true;
   static constexpr int kRoundings = kExact ? 0 : 1;
-  constexpr EngineValue Exact() const { return EngineFromInteger(value); }
-  Approximation Approximate() const {
+  [[gnu::always_inline]] constexpr EngineValue Exact() const { return EngineFromInteger(value); }
+  [[gnu::always_inline]] Approximation Approximate() const {
     const auto d = static_cast<double>(value);
     if constexpr (kExact) {
       return {d, std::fabs(d)};
@@ -89,8 +89,8 @@ struct ExtendedLeaf {
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = true;
   static constexpr int kRoundings = 1;
-  constexpr EngineValue Exact() const { return value; }
-  Approximation Approximate() const { return RoundedLeaf(ActiveEngine::NearestDouble(value)); }
+  [[gnu::always_inline]] constexpr EngineValue Exact() const { return value; }
+  [[gnu::always_inline]] Approximation Approximate() const { return RoundedLeaf(ActiveEngine::NearestDouble(value)); }
 };
 
 template <class L, class R>
@@ -113,8 +113,8 @@ struct Additive {
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = L::kFilterable && R::kFilterable;
   static constexpr int kRoundings = kRoundingsOfPair<L, R>;
-  constexpr EngineValue Exact() const { return Op::Exact(left.Exact(), right.Exact()); }
-  Approximation Approximate() const {
+  [[gnu::always_inline]] constexpr EngineValue Exact() const { return Op::Exact(left.Exact(), right.Exact()); }
+  [[gnu::always_inline]] Approximation Approximate() const {
     const Approximation a = left.Approximate();
     const Approximation b = right.Approximate();
     return {Op::Apply(a.value, b.value), a.magnitude + b.magnitude};
@@ -129,8 +129,8 @@ struct Product {
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = L::kFilterable && R::kFilterable;
   static constexpr int kRoundings = L::kRoundings + R::kRoundings + 1;
-  constexpr EngineValue Exact() const { return ActiveEngine::Mul(left.Exact(), right.Exact()); }
-  Approximation Approximate() const {
+  [[gnu::always_inline]] constexpr EngineValue Exact() const { return ActiveEngine::Mul(left.Exact(), right.Exact()); }
+  [[gnu::always_inline]] Approximation Approximate() const {
     const Approximation a = left.Approximate();
     const Approximation b = right.Approximate();
     return {a.value * b.value, a.magnitude * b.magnitude + kUnderflowMagnitude};
@@ -146,7 +146,7 @@ struct Quotient {
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = false;
   static constexpr int kRoundings = kRoundingsOfPair<L, R>;
-  constexpr EngineValue Exact() const { return ActiveEngine::Div(left.Exact(), right.Exact()); }
+  [[gnu::always_inline]] constexpr EngineValue Exact() const { return ActiveEngine::Div(left.Exact(), right.Exact()); }
 };
 
 struct Negation {
@@ -166,8 +166,8 @@ struct Unary {
   static constexpr bool kExactInDouble = A::kExactInDouble;
   static constexpr bool kFilterable = A::kFilterable;
   static constexpr int kRoundings = A::kRoundings;
-  constexpr EngineValue Exact() const { return Op::Exact(operand.Exact()); }
-  Approximation Approximate() const {
+  [[gnu::always_inline]] constexpr EngineValue Exact() const { return Op::Exact(operand.Exact()); }
+  [[gnu::always_inline]] Approximation Approximate() const {
     const Approximation a = operand.Approximate();
     return {Op::Apply(a.value), a.magnitude};
   }

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <optional>
+#include <limits>
 
 #include "numeric/expression.hpp"
 #include "numeric/real_type.hpp"
@@ -50,10 +50,14 @@ inline constexpr std::uint64_t kSignMask = std::uint64_t{1} << 63;
 
 // The magnitude's 40-bit rounding, ties away from zero: adding half a unit and cutting the
 // dropped bits (a carry runs into the exponent by itself).
-inline std::uint64_t RoundedMagnitude(std::uint64_t magnitude) { return (magnitude + kHalfRealUnit) & ~kDroppedMask; }
+[[gnu::always_inline]] inline std::uint64_t RoundedMagnitude(std::uint64_t magnitude) { return (magnitude + kHalfRealUnit) & ~kDroppedMask; }
 
-inline Real FromRoundedBits(std::uint64_t rounded, std::uint64_t sign) {
-  return Access::FromValue(std::bit_cast<double>(rounded | sign));
+// What the deciding steps give when they cannot decide: no Real is a NaN. (A NaN rather than
+// an optional keeps the answer in one register.)
+inline constexpr double kUndecided = std::numeric_limits<double>::quiet_NaN();
+
+[[gnu::always_inline]] inline double WithSign(std::uint64_t rounded, std::uint64_t sign) {
+  return std::bit_cast<double>(rounded | sign);
 }
 
 // The Real the extended evaluation stores, when the approximation proves it. R is the 40-bit
@@ -63,34 +67,34 @@ inline Real FromRoundedBits(std::uint64_t rounded, std::uint64_t sign) {
 // within `margin` of d; if both midpoints lie farther than that from d, x lies strictly
 // between them and rounds to R. A tie sits on a midpoint, so it never passes. The
 // differences d - low and high - d are exact (Sterbenz), and the test fails for a NaN.
-inline std::optional<Real> Proven(Approximation a, double factor) {
+[[gnu::always_inline]] inline double Proven(Approximation a, double factor) {
   const auto bits = std::bit_cast<std::uint64_t>(a.value);
   const double magnitude = std::fabs(a.value);
-  if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return std::nullopt;
+  if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return kUndecided;
   const std::uint64_t rounded = RoundedMagnitude(bits & ~kSignMask);
   const double low = std::bit_cast<double>(rounded - kHalfRealUnit);
   const double high = std::bit_cast<double>(rounded + kHalfRealUnit);
   const double margin = factor * a.magnitude;
-  if (!(magnitude - low > margin && high - magnitude > margin)) return std::nullopt;
-  return FromRoundedBits(rounded, bits & kSignMask);
+  if (!(magnitude - low > margin && high - magnitude > margin)) return kUndecided;
+  return WithSign(rounded, bits & kSignMask);
 }
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
 // also what the extended sum gives: the Real is then its 40-bit rounding, ties away from zero,
 // decided exactly (the running sums x = x + hx land on ties now and then).
 template <class Op, class L, class R>
-std::optional<Real> ExactSum(const Additive<Op, L, R>& node) {
+double ExactSum(const Additive<Op, L, R>& node) {
   const double a = node.left.Approximate().value;
   const double b = Op::Apply(0.0, node.right.Approximate().value);
   const double s = a + b;
   const double bPart = s - a;
   const double error = (a - (s - bPart)) + (b - bPart);
-  if (error != 0) return std::nullopt;
-  if (s == 0) return Real();
+  if (error != 0) return kUndecided;
+  if (s == 0) return 0.0;  // +0, whatever the signs
   const double magnitude = std::fabs(s);
-  if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return std::nullopt;
+  if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return kUndecided;
   const auto bits = std::bit_cast<std::uint64_t>(s);
-  return FromRoundedBits(RoundedMagnitude(bits & ~kSignMask), bits & kSignMask);
+  return WithSign(RoundedMagnitude(bits & ~kSignMask), bits & kSignMask);
 }
 
 template <class Node>
@@ -98,33 +102,34 @@ inline constexpr bool kIsExactLeafSum = false;
 template <class Op, class L, class R>
 inline constexpr bool kIsExactLeafSum<Additive<Op, L, R>> = L::kExact && R::kExact;
 
-template <class Node>
-[[gnu::noinline, gnu::cold]] Real StoreExactly(const Node& node) {
+// The rare paths take the exact value alone: the node's evaluation is inlined into them, so
+// that the node never has to be built in memory on the common path.
+[[gnu::noinline, gnu::cold]] inline Real StoreExactly(EngineValue exact) {
   ++filteredStores.exactFallbacks;
-  return Real(Extended::FromEngine(node.Exact()));
+  return Real(Extended::FromEngine(exact));
 }
 
-template <class Node>
-[[gnu::noinline, gnu::cold]] void Check(const Node& node, const Real& decided) {
+[[gnu::noinline, gnu::cold]] inline void Check(EngineValue exact, Real decided) {
   ++filteredStores.checked;
-  if (Real(Extended::FromEngine(node.Exact())).Word() != decided.Word()) ++filteredStores.differences;
+  if (Real(Extended::FromEngine(exact)).Word() != decided.Word()) ++filteredStores.differences;
 }
 
 template <class Node>
-[[gnu::always_inline]] inline Real Store(const Node& node) {
+[[gnu::always_inline]] inline Real Store(Node node) {
   static_assert(Node::kRoundings <= kMaxRoundings, "an expression too long for the store's error bound");
   if constexpr (Node::kFilterable) {
-    std::optional<Real> decided = Proven(node.Approximate(), BoundFactor(Node::kRoundings));
+    double decided = Proven(node.Approximate(), BoundFactor(Node::kRoundings));
     if constexpr (kIsExactLeafSum<Node>) {
-      if (!decided) decided = ExactSum(node);
+      if (std::isnan(decided)) decided = ExactSum(node);
     }
-    if (decided) [[likely]] {
+    if (!std::isnan(decided)) [[likely]] {
+      const Real stored = Access::FromValue(decided);
       if (filteredStores.checking) [[unlikely]]
-        Check(node, *decided);
-      return *decided;
+        Check(node.Exact(), stored);
+      return stored;
     }
   }
-  return StoreExactly(node);
+  return StoreExactly(node.Exact());
 }
 
 }  // namespace expression
