@@ -60,23 +60,26 @@ inline constexpr double kUndecided = std::numeric_limits<double>::quiet_NaN();
   return std::bit_cast<double>(rounded | sign);
 }
 
-// The Real the extended evaluation stores, when the approximation proves it. R is the 40-bit
-// rounding of the double d; its rounding boundaries are the midpoints R +- half a unit of R
-// (below a power of two the unit is half as large, and subtracting half a unit in the bits
-// borrows into the lower binade, which gives just that midpoint). The extended value x lies
-// within `margin` of d; if both midpoints lie farther than that from d, x lies strictly
-// between them and rounds to R. A tie sits on a midpoint, so it never passes. The
-// differences d - low and high - d are exact (Sterbenz), and the test fails for a NaN.
+// The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
+// rounding of the double d, comes from Veltkamp's split (t = (2^13 + 1) d; R = t + (d - t) is
+// d rounded to nearest at 53 - 13 bits). Its rounding boundaries lie half a unit of R either
+// side; half a unit of d's binade, h, is that distance, also below a power of two R, where d
+// lies in the binade below and the boundary half as far. The extended value x lies within
+// `margin` of d; if margin < h - |d - R| (exact: both are multiples of d's last place below
+// h), x lies strictly between the boundaries and rounds to R. A tie leaves nothing, so it
+// never passes, and neither does a NaN.
 [[gnu::always_inline]] inline double Proven(Approximation a, double factor) {
-  const auto bits = std::bit_cast<std::uint64_t>(a.value);
-  const double magnitude = std::fabs(a.value);
+  constexpr double kSplitter = 0x1p13 + 1;
+  constexpr std::uint64_t kExponentMask = std::uint64_t{0x7FF} << 52;
+  const double d = a.value;
+  const double magnitude = std::fabs(d);
   if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return kUndecided;
-  const std::uint64_t rounded = RoundedMagnitude(bits & ~kSignMask);
-  const double low = std::bit_cast<double>(rounded - kHalfRealUnit);
-  const double high = std::bit_cast<double>(rounded + kHalfRealUnit);
+  const double t = kSplitter * d;
+  const double rounded = t + (d - t);
+  const double halfUnit = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) & kExponentMask) * 0x1p-40;
   const double margin = factor * a.magnitude;
-  if (!(magnitude - low > margin && high - magnitude > margin)) return kUndecided;
-  return WithSign(rounded, bits & kSignMask);
+  if (!(margin < halfUnit - std::fabs(d - rounded))) return kUndecided;
+  return rounded;
 }
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
