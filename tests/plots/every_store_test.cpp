@@ -28,7 +28,6 @@ TEST(EveryStore, TheBoundDecidesOnlyWhatTheExactEvaluationStores) {
     const testing_support::PlotRun run = testing_support::RunRecorded(*c.program);
     const numeric::FilteredStoreCounters counted = numeric::filteredStores;
     numeric::filteredStores = {};
-    std::printf("%s checked %lu fallbacks %lu\n", c.program->name, static_cast<unsigned long>(counted.checked), static_cast<unsigned long>(counted.exactFallbacks));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(counted.differences, 0U);
     EXPECT_GE(counted.checked + counted.exactFallbacks, c.leastStores);
