@@ -41,24 +41,9 @@ constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p
 inline constexpr double kSmallestDecided = 0x1p-127;
 inline constexpr double kLargestDecided = 0x1p126;
 
-// A Real keeps 40 of a double's 53 significand bits: bit 12 of the double is half a unit of
-// the Real's last place.
-inline constexpr int kDroppedBits = 52 - kRealFractionBits;
-inline constexpr std::uint64_t kHalfRealUnit = std::uint64_t{1} << (kDroppedBits - 1);
-inline constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDroppedBits) - 1;
-inline constexpr std::uint64_t kSignMask = std::uint64_t{1} << 63;
-
-// The magnitude's 40-bit rounding, ties away from zero: adding half a unit and cutting the
-// dropped bits (a carry runs into the exponent by itself).
-[[gnu::always_inline]] inline std::uint64_t RoundedMagnitude(std::uint64_t magnitude) { return (magnitude + kHalfRealUnit) & ~kDroppedMask; }
-
 // What the deciding steps give when they cannot decide: no Real is a NaN. (A NaN rather than
 // an optional keeps the answer in one register.)
 inline constexpr double kUndecided = std::numeric_limits<double>::quiet_NaN();
-
-[[gnu::always_inline]] inline double WithSign(std::uint64_t rounded, std::uint64_t sign) {
-  return std::bit_cast<double>(rounded | sign);
-}
 
 // The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
 // rounding of the double d, comes from Veltkamp's split (t = (2^13 + 1) d; R = t + (d - t) is
@@ -69,14 +54,15 @@ inline constexpr double kUndecided = std::numeric_limits<double>::quiet_NaN();
 // h), x lies strictly between the boundaries and rounds to R. A tie leaves nothing, so it
 // never passes, and neither does a NaN.
 [[gnu::always_inline]] inline double Proven(Approximation a, double factor) {
-  constexpr double kSplitter = 0x1p13 + 1;
-  constexpr std::uint64_t kExponentMask = std::uint64_t{0x7FF} << 52;
+  constexpr double kSplitter = static_cast<double>((std::uint64_t{1} << kDoubleBitsBeyondReal) + 1);
+  constexpr std::uint64_t kExponentMask = kDoubleExponentMax << DoubleFormat::kFractionBits;
+  constexpr double kHalfUnitOfBinade = 1.0 / static_cast<double>(std::uint64_t{1} << (kRealFractionBits + 1));
   const double d = a.value;
   const double magnitude = std::fabs(d);
   if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return kUndecided;
   const double t = kSplitter * d;
   const double rounded = t + (d - t);
-  const double halfUnit = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) & kExponentMask) * 0x1p-40;
+  const double halfUnit = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) & kExponentMask) * kHalfUnitOfBinade;
   const double margin = factor * a.magnitude;
   if (!(margin < halfUnit - std::fabs(d - rounded))) return kUndecided;
   return rounded;
@@ -96,8 +82,7 @@ double ExactSum(const Additive<Op, L, R>& node) {
   if (s == 0) return 0.0;  // +0, whatever the signs
   const double magnitude = std::fabs(s);
   if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return kUndecided;
-  const auto bits = std::bit_cast<std::uint64_t>(s);
-  return WithSign(RoundedMagnitude(bits & ~kSignMask), bits & kSignMask);
+  return WordToDouble(*RoundDoubleToWord(s));
 }
 
 template <class Node>
