@@ -7,7 +7,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "numeric/expression.hpp"
 #include "numeric/real_type.hpp"
@@ -41,10 +40,6 @@ constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p
 inline constexpr double kSmallestDecided = 0x1p-127;
 inline constexpr double kLargestDecided = 0x1p126;
 
-// What the deciding steps give when they cannot decide: no Real is a NaN. (A NaN rather than
-// an optional keeps the answer in one register.)
-inline constexpr double kUndecided = std::numeric_limits<double>::quiet_NaN();
-
 // The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
 // rounding of the double d, comes from Veltkamp's split (t = (2^13 + 1) d; R = t + (d - t) is
 // d rounded to nearest at 53 - 13 bits). Its rounding boundaries lie half a unit of R either
@@ -52,37 +47,36 @@ inline constexpr double kUndecided = std::numeric_limits<double>::quiet_NaN();
 // lies in the binade below and the boundary half as far. The extended value x lies within
 // `margin` of d; if margin < h - |d - R| (exact: both are multiples of d's last place below
 // h), x lies strictly between the boundaries and rounds to R. A tie leaves nothing, so it
-// never passes, and neither does a NaN.
-[[gnu::always_inline]] inline double Proven(Approximation a, double factor) {
+// never passes, and neither does a NaN. The tests are combined without branches: one branch
+// per store.
+[[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
   constexpr double kSplitter = static_cast<double>((std::uint64_t{1} << kDoubleBitsBeyondReal) + 1);
   constexpr std::uint64_t kExponentMask = kDoubleExponentMax << DoubleFormat::kFractionBits;
   constexpr double kHalfUnitOfBinade = 1.0 / static_cast<double>(std::uint64_t{1} << (kRealFractionBits + 1));
   const double d = a.value;
   const double magnitude = std::fabs(d);
-  if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return kUndecided;
   const double t = kSplitter * d;
-  const double rounded = t + (d - t);
+  stored = t + (d - t);
   const double halfUnit = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) & kExponentMask) * kHalfUnitOfBinade;
   const double margin = factor * a.magnitude;
-  if (!(margin < halfUnit - std::fabs(d - rounded))) return kUndecided;
-  return rounded;
+  return (magnitude >= kSmallestDecided) & (magnitude < kLargestDecided) & (margin < halfUnit - std::fabs(d - stored));
 }
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
 // also what the extended sum gives: the Real is then its 40-bit rounding, ties away from zero,
 // decided exactly (the running sums x = x + hx land on ties now and then).
 template <class Op, class L, class R>
-double ExactSum(const Additive<Op, L, R>& node) {
+bool ExactSum(const Additive<Op, L, R>& node, double& stored) {
   const double a = node.left.Approximate().value;
   const double b = Op::Apply(0.0, node.right.Approximate().value);
   const double s = a + b;
   const double bPart = s - a;
   const double error = (a - (s - bPart)) + (b - bPart);
-  if (error != 0) return kUndecided;
-  if (s == 0) return 0.0;  // +0, whatever the signs
+  if (error != 0) return false;
   const double magnitude = std::fabs(s);
-  if (!(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return kUndecided;
-  return WordToDouble(*RoundDoubleToWord(s));
+  if (s != 0 && !(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return false;
+  stored = WordToDouble(*RoundDoubleToWord(s));  // +0 for a zero sum, whatever the signs
+  return true;
 }
 
 template <class Node>
@@ -106,11 +100,12 @@ template <class Node>
 [[gnu::always_inline]] inline Real Store(Node node) {
   static_assert(Node::kRoundings <= kMaxRoundings, "an expression too long for the store's error bound");
   if constexpr (Node::kFilterable) {
-    double decided = Proven(node.Approximate(), BoundFactor(Node::kRoundings));
+    double decided = 0;
+    bool proven = Proven(node.Approximate(), BoundFactor(Node::kRoundings), decided);
     if constexpr (kIsExactLeafSum<Node>) {
-      if (std::isnan(decided)) decided = ExactSum(node);
+      if (!proven) proven = ExactSum(node, decided);
     }
-    if (!std::isnan(decided)) [[likely]] {
+    if (proven) [[likely]] {
       const Real stored = Access::FromValue(decided);
       if (filteredStores.checking) [[unlikely]]
         Check(node.Exact(), stored);
