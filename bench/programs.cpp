@@ -15,10 +15,10 @@
 
 #include "bench/double_loops.hpp"
 #include "platform/graph.hpp"
-#include "platform/recording_device.hpp"
 #include "plots/bandplot/bandplot.hpp"
 #include "plots/fociplot/fociplot.hpp"
 #include "plots/scanplot/scanplot.hpp"
+#include "tests/support/recording_device.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace {
@@ -26,8 +26,8 @@ namespace {
 void OpenRecordedGraphics() {
   static const bool open = [] {
     setenv("BGI_ADAPTER", "vga", 1);
-    platform::UseDevice(std::make_unique<platform::RecordingDevice>(std::make_shared<platform::RecordingDevice::Record>()));
-    worldwin::OpenGraphics(0, 0, "");
+    using testing_support::RecordingDevice;
+    worldwin::OpenGraphics(0, 0, std::make_unique<RecordingDevice>(std::make_shared<RecordingDevice::Record>()));
     platform::ClearDevice();
     worldwin::SetWorldWindow(-5, 5, -5, 5);
     return true;
@@ -37,11 +37,8 @@ void OpenRecordedGraphics() {
 
 void ExactTracing(benchmark::State& state, const plots::PlotProgram& program) {
   OpenRecordedGraphics();
-  program.bounds.xmin = -5;
-  program.bounds.xmax = 5;
-  program.bounds.ymin = -5;
-  program.bounds.ymax = 5;
-  for (auto _ : state) program.trace();
+  const plots::WindowBounds window{-5, 5, -5, 5};
+  for (auto _ : state) program.trace(window);
 }
 
 void DoubleTracing(benchmark::State& state, long (*loops)()) {

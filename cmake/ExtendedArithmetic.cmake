@@ -3,6 +3,10 @@
 # nearest, checked by running a probe. CURVEPLOTS_SOFT_EXTENDED forces the portable path.
 include(CheckCXXSourceRuns)
 
+# WebAssembly has no x87 unit, and a probe could not run at configure time there.
+if(EMSCRIPTEN)
+  set(CURVEPLOTS_X87_IS_EXACT OFF)
+else()
 check_cxx_source_runs([=[
     #include <cfloat>
     #include <cstdint>
@@ -21,6 +25,7 @@ check_cxx_source_runs([=[
     #endif
     }
   ]=] CURVEPLOTS_X87_IS_EXACT)
+endif()
 
 set(CURVEPLOTS_USE_X87 OFF)
 if(CURVEPLOTS_X87_IS_EXACT AND NOT CURVEPLOTS_SOFT_EXTENDED)

@@ -4,7 +4,6 @@
 // the double evaluation and its error bound whenever that proves the answer, else by the
 // exact evaluation with the engine.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -57,7 +56,7 @@ inline constexpr double kLargestDecided = 0x1p126;
   const double magnitude = std::fabs(d);
   const double t = kSplitter * d;
   stored = t + (d - t);
-  const double halfUnit = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) & kExponentMask) * kHalfUnitOfBinade;
+  const double halfUnit = BitCast<double>(BitCast<std::uint64_t>(magnitude) & kExponentMask) * kHalfUnitOfBinade;
   const double margin = factor * a.magnitude;
   return (magnitude >= kSmallestDecided) & (magnitude < kLargestDecided) & (margin < halfUnit - std::fabs(d - stored));
 }

@@ -2,7 +2,6 @@
 
 // Conversions between the 6-byte real's 48-bit word and the wider formats (see formats.hpp).
 
-#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -10,6 +9,12 @@
 #include "numeric/formats.hpp"
 
 namespace numeric {
+
+// std::bit_cast, which not every standard library has yet (WebAssembly's).
+template <class To, class From>
+constexpr To BitCast(const From& from) {
+  return __builtin_bit_cast(To, from);
+}
 
 inline constexpr int kRealBias = RealFormat::kBias;
 inline constexpr int kRealFractionBits = RealFormat::kFractionBits;
@@ -47,12 +52,12 @@ constexpr double WordToDouble(std::uint64_t word) {
   const std::uint64_t biased = static_cast<std::uint64_t>(exp + DoubleFormat::kBias - kRealBias);
   const std::uint64_t bits = (RealSign(word) ? kDoubleSignBit : 0) | (biased << DoubleFormat::kFractionBits) |
                              (RealFractionField(word) << kDoubleBitsBeyondReal);
-  return std::bit_cast<double>(bits);
+  return BitCast<double>(bits);
 }
 
 // A Real's value held in a double (zero or normal, as every Real is), exactly.
 constexpr Bits80 RealDoubleToBits80(double d) {
-  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto bits = BitCast<std::uint64_t>(d);
   const int exp = DoubleExponentField(bits);
   if (exp == 0) return {};
   return MakeBits80((bits & kDoubleSignBit) != 0, exp - DoubleFormat::kBias + kExtendedBias,
@@ -61,7 +66,7 @@ constexpr Bits80 RealDoubleToBits80(double d) {
 
 // The word of a Real whose value a double holds exactly.
 constexpr std::uint64_t RealDoubleToWord(double d) {
-  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto bits = BitCast<std::uint64_t>(d);
   const int exp = DoubleExponentField(bits);
   if (exp == 0) return 0;
   return PackRealWord((bits & kDoubleSignBit) != 0, exp - DoubleFormat::kBias + kRealBias, bits >> kDoubleBitsBeyondReal);
@@ -89,7 +94,7 @@ constexpr std::optional<std::uint64_t> RoundBits80ToWord(Bits80 v) {
 
 // The same from a double.
 constexpr std::optional<std::uint64_t> RoundDoubleToWord(double d) {
-  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const auto bits = BitCast<std::uint64_t>(d);
   // Adding half a unit of the 40th bit to the magnitude rounds ties away from zero; a carry
   // runs into the exponent field by itself.
   const std::uint64_t magnitude = (bits & ~kDoubleSignBit) + (std::uint64_t{1} << (kDoubleBitsBeyondReal - 1));

@@ -14,7 +14,6 @@
 
 #if NUMERIC_HAVE_X87
 
-#include <bit>
 #include <compare>
 #include <cstdint>
 #include <cstring>
@@ -62,9 +61,9 @@ constexpr std::optional<std::uint64_t> ToRealWord(long double v) {
   constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDoubleBitsBeyondReal) - 1;
   constexpr std::uint64_t kTie = (kDroppedMask + 1) >> 1;
   const double rounded = static_cast<double>(v);
-  auto bits = std::bit_cast<std::uint64_t>(rounded);
+  auto bits = BitCast<std::uint64_t>(rounded);
   if ((bits & kDroppedMask) == kTie && __builtin_fabsl(v) < __builtin_fabs(rounded)) bits &= ~kDroppedMask;
-  return RoundDoubleToWord(std::bit_cast<double>(bits));
+  return RoundDoubleToWord(BitCast<double>(bits));
 }
 constexpr long double FromRealWord(std::uint64_t word) { return static_cast<long double>(WordToDouble(word)); }
 constexpr long double FromRealDouble(double d) { return d; }

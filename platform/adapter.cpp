@@ -10,18 +10,9 @@ std::optional<Adapter> FindAdapter(std::string_view name) {
     return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
   };
   for (const Adapter& adapter : kAdapters) {
-    if (std::ranges::equal(adapter.name, name, sameLetters)) return adapter;
+    if (std::equal(adapter.name.begin(), adapter.name.end(), name.begin(), name.end(), sameLetters)) return adapter;
   }
   return std::nullopt;
 }
-
-std::optional<Adapter> FindAdapter(std::int16_t driver) {
-  for (const Adapter& adapter : kAdapters) {
-    if (adapter.driver == driver) return adapter;
-  }
-  return std::nullopt;
-}
-
-const char* KnownAdapterNames() { return "vga, ega, ibm8514"; }
 
 }  // namespace platform

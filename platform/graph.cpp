@@ -8,7 +8,6 @@
 #include "platform/display_device.hpp"
 #include "platform/settings.hpp"
 #include "platform/snapshot_device.hpp"
-#include "platform/terminal_keyboard.hpp"
 
 namespace platform {
 
@@ -29,7 +28,6 @@ struct Graphics {
 };
 
 Graphics graphics;
-std::unique_ptr<Device> nextDevice;
 
 void Require() {
   if (graphics.open) return;
@@ -40,28 +38,27 @@ void Require() {
 void Drawn() { graphics.device->Changed(); }
 
 std::optional<Adapter> ChooseAdapter(std::int16_t driver, const Settings& settings) {
-  if (driver == kDetect) {
-    auto adapter = FindAdapter(settings.adapter);
-    if (!adapter) {
-      std::cerr << "bgi: BGI_ADAPTER: unknown adapter '" << settings.adapter << "' (known: " << KnownAdapterNames() << ")"
-                << std::endl;
-    }
-    return adapter;
+  if (driver != kDetect) {
+    std::cerr << "bgi: graphics driver " << driver << " is not available (0 detects the adapter)" << std::endl;
+    return std::nullopt;
   }
-  auto adapter = FindAdapter(driver);
-  if (!adapter) std::cerr << "bgi: graphics driver " << driver << " is not available" << std::endl;
+  auto adapter = FindAdapter(settings.adapter);
+  if (!adapter) {
+    const std::string known = Join(kAdapterNames, ", ");
+    std::cerr << "bgi: " << Problem(kAdapterSetting, "unknown adapter '" + settings.adapter + "' (known: " + known + ")")
+              << std::endl;
+  }
   return adapter;
 }
 
 std::unique_ptr<Device> ChooseDevice(const Settings& settings) {
-  if (nextDevice) return std::move(nextDevice);
   if (settings.snapshotPath) return std::make_unique<SnapshotDevice>(*settings.snapshotPath);
   return MakeDisplayDevice(settings);
 }
 
-}  // namespace
-
-void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*driverPath: no driver files here*/) {
+// The device is made only once the adapter is known: an unknown adapter is the one error told.
+template <class MakeDevice>
+void Enter(std::int16_t& driver, const MakeDevice& makeDevice) {
   const Settings settings = ReadSettings();
   const std::optional<Adapter> adapter = ChooseAdapter(driver, settings);
   if (!adapter) {
@@ -71,7 +68,7 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*driv
   graphics.screen = Screen(adapter->maxX + 1, adapter->maxY + 1);
   std::unique_ptr<Device> device;
   try {
-    device = ChooseDevice(settings);
+    device = makeDevice(settings);
     device->Open(graphics.screen, *adapter);
   } catch (const Device::Unavailable& unavailable) {
     std::cerr << "bgi: " << unavailable.what() << std::endl;
@@ -84,8 +81,16 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view /*driv
   graphics.device = std::move(device);
   graphics.x = graphics.y = 0;
   graphics.colour = 15;
-  driver = adapter->driver;
-  mode = adapter->mode;
+}
+
+}  // namespace
+
+void InitGraph(std::int16_t& driver, std::int16_t& /*mode: one per adapter*/, std::string_view /*driverPath*/) {
+  Enter(driver, ChooseDevice);
+}
+
+void InitGraph(std::int16_t& driver, std::int16_t& /*mode*/, std::unique_ptr<Device> device) {
+  Enter(driver, [&device](const Settings&) { return std::move(device); });
 }
 
 void CloseGraph() {
@@ -93,6 +98,11 @@ void CloseGraph() {
   graphics.open = false;
   const std::unique_ptr<Device> device = std::move(graphics.device);
   device->Close();
+}
+
+void AbandonGraph() {
+  graphics.open = false;
+  graphics.device.reset();
 }
 
 std::uint16_t GetMaxX() { return graphics.open ? graphics.adapter.maxX : 0; }
@@ -148,11 +158,8 @@ void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
 }
 
 bool KeyPressed() {
-  if (graphics.open) return graphics.device->KeyWaiting();
-  constexpr int kKeyPollMs = 10;
-  return TerminalKeyboard::InputWaiting(kKeyPollMs);
+  Require();
+  return graphics.device->KeyWaiting();
 }
-
-void UseDevice(std::unique_ptr<Device> device) { nextDevice = std::move(device); }
 
 }  // namespace platform

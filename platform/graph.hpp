@@ -12,11 +12,17 @@
 
 namespace platform {
 
-// Driver 0 detects the adapter (see BGI_ADAPTER); 9, 3 and 6 ask for vga, ega and ibm8514.
-// On success driver and mode say what was found. On failure graphics stay closed, one line
-// on stderr says why, and driver is negative; the first drawing operation then ends the run.
+// Driver 0 detects the adapter (see BGI_ADAPTER), which has one graphics mode, and opens the
+// device the settings choose; no other driver is offered. On failure graphics stay closed,
+// one line on stderr says why, and driver is negative; the first drawing operation then ends
+// the run. There are no driver files, so the path names nothing.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view driverPath);
+// The same with the screen shown on `device` instead: how tests and benchmarks look at it.
+void InitGraph(std::int16_t& driver, std::int16_t& mode, std::unique_ptr<Device> device);
 void CloseGraph();
+// Graphics end after a failure: the device is let go without delivering its result (no
+// snapshot is written), and the terminal and the desktop are as they were before InitGraph.
+void AbandonGraph();
 
 std::uint16_t GetMaxX();
 std::uint16_t GetMaxY();
@@ -33,8 +39,5 @@ void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 // Whether a keystroke is waiting; it stays waiting. May block a few milliseconds, so that a
 // loop around it does not spin.
 bool KeyPressed();
-
-// The next InitGraph opens this device instead of choosing one from the settings.
-void UseDevice(std::unique_ptr<Device> device);
 
 }  // namespace platform

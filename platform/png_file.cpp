@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -63,6 +64,24 @@ bool Encode(std::FILE* file, const PngImage& image, PngError& error) {
   return true;
 }
 
+// Past the file-size limit a write would kill the process and leave the temporary file;
+// with the signal ignored the write fails with EFBIG instead, and is reported as usual.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &previous_);
+  }
+  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ = {};
+};
+
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
   throw std::runtime_error("cannot write '" + path + "': " + reason);
 }
@@ -84,6 +103,7 @@ void WritePng(const std::string& path, const Screen& screen, std::uint16_t xAspe
     image.palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
 
+  const FileSizeSignalIgnored whileWriting;
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) Fail(path, std::strerror(errno));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -18,6 +20,10 @@ class Screen {
   // Pixels off the screen are ignored.
   void Set(int x, int y, std::uint8_t colour);
   std::uint8_t At(int x, int y) const;
+  // Row y (0 <= y < Height()), one colour index a pixel.
+  std::span<const std::uint8_t> Row(int y) const {
+    return {pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_), static_cast<std::size_t>(width_)};
+  }
   void Fill(std::uint8_t colour);
   // A solid line one pixel wide, both end points included, clipped pixel by pixel.
   void Line(int x1, int y1, int x2, int y2, std::uint8_t colour);

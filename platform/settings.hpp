@@ -1,20 +1,27 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
+#include "platform/adapter.hpp"
+#include "platform/setting.hpp"
+
 namespace platform {
 
-// The platform's settings, from the environment:
-//   BGI_ADAPTER   the adapter that detection finds: vga (the default), ega or ibm8514
-//   BGI_SNAPSHOT  FILE.png: draw in memory and write the screen there when graphics close,
-//                 instead of opening a window
-//   BGI_ANNOUNCE  1: say on stderr when the window first shows the screen (for scripts)
-// An empty value counts as unset.
+inline constexpr Setting kAdapterSetting{"BGI_ADAPTER", "", kAdapterNames, "the screen to draw on", kAdapters[0].name};
+inline constexpr Setting kSnapshotSetting{
+    "BGI_SNAPSHOT", "FILE.png", {}, "draw headless and write the screen to FILE.png at the end", ""};
+inline constexpr Setting kAnnounceSetting{"BGI_ANNOUNCE", "1", {}, "say on stderr when the window first shows the screen", ""};
+
+// The platform's settings, in the order --help lists them.
+inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kAnnounceSetting};
+
+// The settings as read from the environment.
 struct Settings {
-  std::string adapter = "vga";
-  std::optional<std::string> snapshotPath;
-  bool announce = false;
+  std::string adapter{kAdapterSetting.fallback};  // as given; InitGraph looks it up
+  std::optional<std::string> snapshotPath;        // set: headless, no window
+  bool announce = false;                          // any value but 0
 };
 
 Settings ReadSettings();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/png_file.hpp"
+#include "platform/settings.hpp"
 
 namespace platform {
 
@@ -14,7 +15,7 @@ void SnapshotDevice::Open(const Screen& screen, const Adapter& adapter) {
   const std::size_t slash = path_.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
-    throw Unavailable("BGI_SNAPSHOT: cannot write '" + path_ + "': " + std::strerror(errno));
+    throw Unavailable(Problem(kSnapshotSetting, "cannot write '" + path_ + "': " + std::strerror(errno)));
   }
   screen_ = &screen;
   adapter_ = adapter;

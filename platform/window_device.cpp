@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,14 @@ bool IsModifierOnly(const SDL_KeyboardEvent& key) {
   }
 }
 
+// Wayland only where a wayland session says so: probing it elsewhere makes the library print
+// its own complaint about the session. The user's SDL_VIDEODRIVER, if any, is kept.
+void ChooseVideoDriver() {
+  if (const char* chosen = std::getenv("SDL_VIDEODRIVER"); chosen != nullptr && *chosen != '\0') return;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11");
+}
+
 }  // namespace
 
 WindowDevice::~WindowDevice() { Shutdown(); }
@@ -43,6 +52,7 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   constexpr const char* kHint = "to render headless instead, set BGI_SNAPSHOT=FILE.png";
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  ChooseVideoDriver();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw Unavailable(std::string("no display to open a window on (") + SDL_GetError() + ")", kHint);
   }
@@ -57,11 +67,10 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
 
   SDL_Rect desktop{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &desktop);
-  const double fit = std::min(kDesktopShare * desktop.w / screen.Width(), kDesktopShare * desktop.h / shownHeight_);
-  const double scale = std::max(1.0, std::floor(fit));
-  window_ = SDL_CreateWindow(ProgramName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             static_cast<int>(scale * screen.Width()), static_cast<int>(std::lround(scale * shownHeight_)),
-                             SDL_WINDOW_RESIZABLE);
+  const int scale = std::max(1, WholeScaleWithin(static_cast<int>(kDesktopShare * desktop.w),
+                                                 static_cast<int>(kDesktopShare * desktop.h)));
+  window_ = SDL_CreateWindow(ProgramName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * screen.Width(),
+                             ShownRows(scale), SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen.Width(),
@@ -96,10 +105,10 @@ void WindowDevice::Present() {
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  double scale = std::min(static_cast<double>(outputWidth) / width, outputHeight / shownHeight_);
-  if (scale >= 1) scale = std::floor(scale);
+  const int wholeScale = WholeScaleWithin(outputWidth, outputHeight);
+  const double scale = wholeScale >= 1 ? wholeScale : std::min(static_cast<double>(outputWidth) / width, outputHeight / shownHeight_);
   const int shownWidth = static_cast<int>(std::lround(scale * width));
-  const int shownRows = static_cast<int>(std::lround(scale * shownHeight_));
+  const int shownRows = ShownRows(scale);
   const SDL_Rect target{(outputWidth - shownWidth) / 2, (outputHeight - shownRows) / 2, shownWidth, shownRows};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -114,6 +123,16 @@ void WindowDevice::Present() {
     std::fflush(stderr);
   }
   shown_ = true;
+}
+
+int WindowDevice::ShownRows(double scale) const { return static_cast<int>(std::lround(scale * shownHeight_)); }
+
+// Sizing the window and filling it both ask this, so a window sized for a scale shows that
+// scale, whichever way the rows' count was rounded.
+int WindowDevice::WholeScaleWithin(int width, int height) const {
+  int scale = 0;
+  while ((scale + 1) * screen_->Width() <= width && ShownRows(scale + 1) <= height) ++scale;
+  return scale;
 }
 
 // Deals with every event except key presses, which stay queued in their order.

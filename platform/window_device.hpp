@@ -29,6 +29,9 @@ class WindowDevice : public Device {
 
  private:
   void Present();
+  int ShownRows(double scale) const;
+  // The largest whole scale at which the screen fits width x height; 0 if none does.
+  int WholeScaleWithin(int width, int height) const;
   void HandleEvents();
   void Shutdown();
 

@@ -1,8 +1,7 @@
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "platform/graph.hpp"
+#include "worldwin/settings.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 
@@ -11,25 +10,35 @@ namespace worldwin {
 namespace {
 
 ScreenMetrics screenMetrics;
-std::unique_ptr<TraceFile> traceFile;
 
-}  // namespace
+// A trace that cannot be written is an error before anything is drawn.
+void StartTrace() {
+  if (const auto path = platform::Read(kTraceSetting)) TraceTo(std::make_unique<TraceFile>(*path));
+}
 
-const ScreenMetrics& Metrics() { return screenMetrics; }
-
-void OpenGraphics(std::int16_t driver, std::int16_t mode, std::string_view driverPath) {
-  // A trace that cannot be written is an error before anything is drawn.
-  if (const char* tracePath = std::getenv("WORLDWIN_TRACE"); tracePath != nullptr && *tracePath != '\0') {
-    traceFile = std::make_unique<TraceFile>(tracePath);
-    SetTraceSink(traceFile.get());
-  }
-  platform::InitGraph(driver, mode, driverPath);
+void RecordMetrics() {
   screenMetrics.MaxX = platform::GetMaxX();
   screenMetrics.MaxY = platform::GetMaxY();
   std::uint16_t xAspect = 0;
   std::uint16_t yAspect = 0;
   platform::GetAspectRatio(xAspect, yAspect);
   screenMetrics.AspectRatio = numeric::Extended(xAspect) / yAspect;
+}
+
+}  // namespace
+
+const ScreenMetrics& Metrics() { return screenMetrics; }
+
+void OpenGraphics(std::int16_t driver, std::int16_t mode, std::string_view driverPath) {
+  StartTrace();
+  platform::InitGraph(driver, mode, driverPath);
+  RecordMetrics();
+}
+
+void OpenGraphics(std::int16_t driver, std::int16_t mode, std::unique_ptr<platform::Device> device) {
+  StartTrace();
+  platform::InitGraph(driver, mode, std::move(device));
+  RecordMetrics();
 }
 
 void EndGraphics() {
@@ -43,11 +52,7 @@ void EndGraphics() {
   platform::Line(at(X - 30), at(Y - 10), at(X - 10), at(Y - 10));
   platform::Line(at(X - 10), at(Y - 10), at(X - 30), at(Y - 30));
   platform::Line(at(X - 30), at(Y - 10), at(X - 10), at(Y - 30));
-  if (traceFile) {
-    SetTraceSink(nullptr);
-    const std::unique_ptr<TraceFile> finished = std::move(traceFile);
-    finished->Finish();
-  }
+  FinishTrace();
   while (!platform::KeyPressed()) {
   }
   platform::CloseGraph();

@@ -5,13 +5,28 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "worldwin/settings.hpp"
 #include "worldwin/tracing.hpp"
 
 namespace worldwin {
 
-TraceSink* activeTraceSink = nullptr;
+namespace {
 
-void SetTraceSink(TraceSink* sink) { activeTraceSink = sink; }
+std::unique_ptr<TraceSink> trace;
+
+}  // namespace
+
+void TraceTo(std::unique_ptr<TraceSink> sink) { trace = std::move(sink); }
+
+void FinishTrace() {
+  const std::unique_ptr<TraceSink> finished = std::move(trace);
+  if (finished) finished->Finish();
+}
+
+void Trace(WorldRoutine routine, Real x, Real y, std::uint16_t colour, std::int16_t column, std::int16_t row) {
+  if (trace) [[unlikely]]
+    trace->Record({routine, x, y, colour, column, row});
+}
 
 std::string TraceLine(const TracedCall& call) {
   static constexpr const char* kNames[] = {"WorldPutPixel", "WorldMoveTo", "WorldLineTo"};
@@ -30,7 +45,7 @@ std::string TraceLine(const TracedCall& call) {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-  throw std::runtime_error("WORLDWIN_TRACE: cannot write '" + path + "': " + std::strerror(error));
+  throw std::runtime_error(platform::Problem(kTraceSetting, "cannot write '" + path + "': " + std::strerror(error)));
 }
 
 }  // namespace

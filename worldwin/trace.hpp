@@ -4,6 +4,8 @@
 // show: a point off by a rounding moves less than a pixel.
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "numeric/real.hpp"
@@ -25,11 +27,16 @@ class TraceSink {
  public:
   virtual ~TraceSink() = default;
   virtual void Record(const TracedCall& call) = 0;
+  // The trace ends; throws if any of it was lost.
+  virtual void Finish() {}
 };
 
-// From now on every WorldPutPixel, WorldMoveTo and WorldLineTo is reported to `sink`
-// (nullptr: to nobody).
-void SetTraceSink(TraceSink* sink);
+// The one trace of the run: from now on every WorldPutPixel, WorldMoveTo and WorldLineTo is
+// reported to `sink` (nullptr: to nobody), which replaces any earlier one. OpenGraphics starts
+// it from WORLDWIN_TRACE.
+void TraceTo(std::unique_ptr<TraceSink> sink);
+// Ends the trace, if there is one (EndGraphics does): the sink finishes and is dropped.
+void FinishTrace();
 
 // "WorldPutPixel A00000000083 A00000000083 9 81 478": the routine, x and y as the Reals'
 // 48-bit words, the colour (WorldPutPixel only), the column and the row.
@@ -45,8 +52,8 @@ class TraceFile : public TraceSink {
   TraceFile& operator=(const TraceFile&) = delete;
 
   void Record(const TracedCall& call) override;
-  // Writes out what is buffered; throws if any of the trace was lost.
-  void Finish();
+  // Writes out what is buffered.
+  void Finish() override;
 
  private:
   std::string path_;

@@ -6,11 +6,7 @@
 
 namespace worldwin {
 
-extern TraceSink* activeTraceSink;
-
-inline void Trace(WorldRoutine routine, Real x, Real y, std::uint16_t colour, std::int16_t column, std::int16_t row) {
-  if (activeTraceSink != nullptr) [[unlikely]]
-    activeTraceSink->Record({routine, x, y, colour, column, row});
-}
+// Reports the call to the trace, if there is one.
+void Trace(WorldRoutine routine, Real x, Real y, std::uint16_t colour, std::int16_t column, std::int16_t row);
 
 }  // namespace worldwin

@@ -5,9 +5,11 @@
 // window. World y grows upwards.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "numeric/real.hpp"
+#include "platform/device.hpp"
 
 namespace worldwin {
 
@@ -35,6 +37,8 @@ const WorldWindowState& WorldWindow();
 // Enters graphics mode (driver 0 detects the adapter) and records the metrics. With
 // WORLDWIN_TRACE=FILE set, every world drawing call from now on is written to FILE.
 void OpenGraphics(std::int16_t driver, std::int16_t mode, std::string_view driverPath);
+// The same with the screen shown on `device` instead of the one the settings choose.
+void OpenGraphics(std::int16_t driver, std::int16_t mode, std::unique_ptr<platform::Device> device);
 // Draws the end marker in the lower-right corner, waits until a keystroke is waiting (it is
 // not read) and leaves graphics mode.
 void EndGraphics();

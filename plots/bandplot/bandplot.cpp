@@ -12,7 +12,8 @@ Real xmin, xmax, ymin, ymax;
 Real band;
 Real hx, hy;
 
-void Trace() {
+void Trace(const plots::WindowBounds& window) {
+  plots::KeepBounds(window, xmin, xmax, ymin, ymax);
   band = 3;
   hx = 0.04_ext;
   hy = 0.04_ext;
@@ -29,7 +30,6 @@ void Trace() {
 }
 
 const plots::PlotProgram kProgram{
-    "bandplot", "Plots the grid points where x^4 + y^4 lies within 3 of 50, in light blue", 8,
-    {xmin, xmax, ymin, ymax}, Trace};
+    "bandplot", "Plots the grid points where x^4 + y^4 lies within 3 of 50, in light blue", 8, Trace};
 
 }  // namespace bandplot

@@ -17,7 +17,7 @@ extern Real hx, hy;
 
 inline constexpr std::uint16_t kBandColour = 9;
 
-void Trace();
+void Trace(const plots::WindowBounds& window);
 
 extern const plots::PlotProgram kProgram;
 

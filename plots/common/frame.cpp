@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/graph.hpp"
+#include "worldwin/settings.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace plots {
@@ -16,14 +17,8 @@ constexpr std::uint16_t kWhite = 15;
 int Usage(const PlotProgram& program, int argc, char** argv) {
   const std::string_view argument = argv[1];
   if (argc == 2 && (argument == "--help" || argument == "-h")) {
-    std::printf(
-        "usage: %s\n%s, then waits for a key.\n\n"
-        "Settings, from the environment:\n"
-        "  BGI_ADAPTER=vga|ega|ibm8514  the screen to draw on (default vga)\n"
-        "  BGI_SNAPSHOT=FILE.png        draw headless and write the screen to FILE.png at the end\n"
-        "  BGI_ANNOUNCE=1               say on stderr when the window first shows the screen\n"
-        "  WORLDWIN_TRACE=FILE          write every world drawing call to FILE, exactly\n",
-        program.name, program.summary);
+    std::printf("usage: %s\n%s, then waits for a key.\n\nSettings, from the environment:\n%s", program.name,
+                program.summary, platform::HelpLines(worldwin::kSettings).c_str());
     return 0;
   }
   std::fprintf(stderr, "%s: takes no arguments (see %s --help)\n", program.name, program.name);
@@ -39,30 +34,43 @@ void DrawFrame(const WindowBounds& w) {
   worldwin::WorldVLine(w.xmax, w.ymin, w.ymax);
 }
 
-}  // namespace
-
-int RunPlot(const PlotProgram& program, int argc, char** argv) {
+template <class Open>
+int Run(const PlotProgram& program, const Open& openGraphics) {
   numeric::EnsureExactArithmetic();
-  if (argc > 1) return Usage(program, argc, argv);
   try {
-    worldwin::OpenGraphics(0, 0, "");
+    openGraphics();
     platform::ClearDevice();
     platform::SetBkColor(kWhite);
     platform::SetColor(program.drawingColour);
-    const WindowBounds& w = program.bounds;
-    w.xmin = -5;
-    w.xmax = 5;
-    w.ymin = -5;
-    w.ymax = 5;
-    worldwin::SetWorldWindow(w.xmin, w.xmax, w.ymin, w.ymax);
-    DrawFrame(w);
-    program.trace();
+    const WindowBounds window{-5, 5, -5, 5};
+    worldwin::SetWorldWindow(window.xmin, window.xmax, window.ymin, window.ymax);
+    DrawFrame(window);
+    program.trace(window);
     worldwin::EndGraphics();
     return 0;
   } catch (const std::exception& error) {
+    platform::AbandonGraph();  // the terminal is put back here, not by whatever runs at exit
     std::fprintf(stderr, "%s: %s\n", program.name, error.what());
     return 1;
   }
+}
+
+}  // namespace
+
+void KeepBounds(const WindowBounds& window, Real& xmin, Real& xmax, Real& ymin, Real& ymax) {
+  xmin = window.xmin;
+  xmax = window.xmax;
+  ymin = window.ymin;
+  ymax = window.ymax;
+}
+
+int RunPlot(const PlotProgram& program, int argc, char** argv) {
+  if (argc > 1) return Usage(program, argc, argv);
+  return Run(program, [] { worldwin::OpenGraphics(0, 0, ""); });
+}
+
+int RunPlot(const PlotProgram& program, std::unique_ptr<platform::Device> device) {
+  return Run(program, [&device] { worldwin::OpenGraphics(0, 0, std::move(device)); });
 }
 
 }  // namespace plots

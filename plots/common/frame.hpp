@@ -5,30 +5,34 @@
 // tracing, then the end marker and the wait for a key.
 
 #include <cstdint>
+#include <memory>
 
 #include "numeric/real.hpp"
+#include "platform/device.hpp"
 
 namespace plots {
 
 using numeric::Real;
 
-// The program's own window bounds, which the frame sets and its tracing reads.
 struct WindowBounds {
-  Real& xmin;
-  Real& xmax;
-  Real& ymin;
-  Real& ymax;
+  Real xmin, xmax, ymin, ymax;
 };
+
+// xmin, xmax, ymin, ymax := the window's bounds: a program keeps them in its own variables.
+void KeepBounds(const WindowBounds& window, Real& xmin, Real& xmax, Real& ymin, Real& ymax);
 
 struct PlotProgram {
   const char* name;
   const char* summary;  // one line for --help
   std::uint16_t drawingColour;
-  WindowBounds bounds;
-  void (*trace)();
+  // The tracing, once the frame has set up the world window and drawn it. It first keeps the
+  // window's bounds in the program's own variables, which its loops read.
+  void (*trace)(const WindowBounds& window);
 };
 
 // The whole run; returns the exit code. The programs take no arguments but --help.
 int RunPlot(const PlotProgram& program, int argc, char** argv);
+// The same run with the screen shown on `device`, as tests and benchmarks look at it.
+int RunPlot(const PlotProgram& program, std::unique_ptr<platform::Device> device);
 
 }  // namespace plots

@@ -67,10 +67,12 @@ void Scan(plots::CrossingRule rule) {
   ScanCountedLines<Direction::AlongY>(x, ya, yb, xSteps, ySteps, rule);  // then columns, from the left
 }
 
-void Trace() { Scan(plots::PlotCrossing); }
+void Trace(const plots::WindowBounds& window) {
+  plots::KeepBounds(window, xmin, xmax, ymin, ymax);
+  Scan(plots::PlotCrossing);
+}
 
 const plots::PlotProgram kProgram{
-    "fociplot", "Traces the four ovals whose distances to (+-2, +-2) multiply to 63.99, in magenta", 7,
-    {xmin, xmax, ymin, ymax}, Trace};
+    "fociplot", "Traces the four ovals whose distances to (+-2, +-2) multiply to 63.99, in magenta", 7, Trace};
 
 }  // namespace fociplot

@@ -27,7 +27,7 @@ inline constexpr numeric::Extended kTolerance = 1e-6_ext;
 Real f(Real x, Real y);
 // Both passes, every pair of samples handed to `rule`.
 void Scan(plots::CrossingRule rule);
-void Trace();
+void Trace(const plots::WindowBounds& window);
 
 extern const plots::PlotProgram kProgram;
 

@@ -56,10 +56,12 @@ void Scan(plots::CrossingRule rule) {
   ScanSteppedLines(x, ya, yb, xRange, yRange, Direction::AlongY, rule);  // then columns, from the left, each from the bottom
 }
 
-void Trace() { Scan(plots::PlotCrossing); }
+void Trace(const plots::WindowBounds& window) {
+  plots::KeepBounds(window, xmin, xmax, ymin, ymax);
+  Scan(plots::PlotCrossing);
+}
 
 const plots::PlotProgram kProgram{
-    "scanplot", "Traces x^4 + y^4 = 50 by sign changes along rows and columns, in magenta", 1,
-    {xmin, xmax, ymin, ymax}, Trace};
+    "scanplot", "Traces x^4 + y^4 = 50 by sign changes along rows and columns, in magenta", 1, Trace};
 
 }  // namespace scanplot

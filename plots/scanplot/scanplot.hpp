@@ -21,7 +21,7 @@ inline constexpr numeric::Extended kTolerance = 0.01_ext;
 
 // Both passes, every pair of samples handed to `rule`.
 void Scan(plots::CrossingRule rule);
-void Trace();
+void Trace(const plots::WindowBounds& window);
 
 extern const plots::PlotProgram kProgram;
 

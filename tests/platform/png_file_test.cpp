@@ -32,7 +32,8 @@ std::string Contents(const std::string& path) {
 }
 
 TEST(PngFile, HoldsEveryPixelInItsExactColourAndTheProportions) {
-  const std::string path = testing_support::MakeTempFolder() + "/screen.png";
+  const testing_support::TempFolder temp;
+  const std::string path = temp.Path() + "/screen.png";
   platform::WritePng(path, AllColours(), 7750, 10000);
   const testing_support::Image image = testing_support::ReadPng(path);
   ASSERT_EQ(image.width, 16);
@@ -48,26 +49,29 @@ TEST(PngFile, HoldsEveryPixelInItsExactColourAndTheProportions) {
 }
 
 TEST(PngFile, AFailedWriteLeavesTheEarlierFileAndNoLitter) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   const std::string path = folder + "/screen.png";
   { std::ofstream(path) << "an earlier picture"; }
   // Let the child write only a few bytes: the write fails part of the way through.
   const pid_t child = fork();
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{40, 40};
     setrlimit(RLIMIT_FSIZE, &limit);
+    int code = 0;
     try {
       platform::WritePng(path, Screen(640, 480), 10000, 10000);
     } catch (const std::runtime_error& error) {
-      _exit(std::string(error.what()).find(path) != std::string::npos ? 3 : 4);
+      code = std::string(error.what()).find(path + "': File too large") != std::string::npos ? 3 : 4;
     }
-    _exit(0);
+    struct sigaction after = {};
+    sigaction(SIGXFSZ, nullptr, &after);
+    _exit(after.sa_handler == SIG_DFL ? code : 5);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3) << "the failure must be an error naming the file";
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "the failure must be an error naming the file and the cause (5: SIGXFSZ not put back)";
   EXPECT_EQ(Contents(path), "an earlier picture");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "temporary file left behind";
 }

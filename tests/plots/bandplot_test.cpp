@@ -82,12 +82,8 @@ TEST_F(Bandplot, TheSamplesDriftAboveTheDecimalGridAndStopBeforeTheTopAndRightEd
 bool PlotsTheSample(Real x, Real y) {
   testing_support::RecordedGraphics graphics;
   worldwin::SetWorldWindow(-5, 5, -5, 5);
-  bandplot::xmin = x;
-  bandplot::xmax = x + numeric::Extended(1) / 1000;
-  bandplot::ymin = y;
-  bandplot::ymax = y + numeric::Extended(1) / 1000;
   testing_support::TraceRecorder recorder;
-  bandplot::Trace();
+  bandplot::Trace({x, x + numeric::Extended(1) / 1000, y, y + numeric::Extended(1) / 1000});
   return !recorder.calls.empty();
 }
 

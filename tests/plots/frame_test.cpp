@@ -7,18 +7,21 @@ namespace {
 
 using numeric::Real;
 
-Real xmin, xmax, ymin, ymax;
-void NoTracing() {}
+plots::WindowBounds given;
+void NoTracing(const plots::WindowBounds& window) { given = window; }
 
 TEST(Frame, DrawsTheBorderAndAxesInTheProgramsColourOnWhite) {
-  const plots::PlotProgram program{"frame", "", 1, {xmin, xmax, ymin, ymax}, NoTracing};
+  const plots::PlotProgram program{"frame", "", 1, NoTracing};
   const testing_support::PlotRun run = testing_support::RunRecorded(program);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.record.opens, 1);
   EXPECT_GT(run.record.changes, 0) << "drawing must tell the device, or a window would never refresh";
   EXPECT_EQ(run.record.keyTests, 1);
   EXPECT_EQ(run.record.closes, 1);
-  EXPECT_EQ(xmax.Word(), Real(5).Word());
+  EXPECT_EQ(given.xmin.Word(), Real(-5).Word()) << "the tracing is handed the window's bounds";
+  EXPECT_EQ(given.xmax.Word(), Real(5).Word());
+  EXPECT_EQ(given.ymin.Word(), Real(-5).Word());
+  EXPECT_EQ(given.ymax.Word(), Real(5).Word());
   const platform::Screen& screen = run.record.screen;
   const auto onFrame = [](int x, int y) {
     const bool inside = x >= 81 && x <= 559 && y >= 0 && y <= 478;

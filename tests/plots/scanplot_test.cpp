@@ -67,16 +67,17 @@ TEST_F(Scanplot, ScansTwoHundredFiftyLinesOfTwoHundredFortyNineCellsEachWay) {
 
 TEST_F(Scanplot, PlotsTheCurveByBothPassesMirroredInTheDiagonal) {
   std::vector<std::pair<Direction, worldwin::TracedCall>> points;
-  struct Tagger : testing_support::TraceRecorder {
-    std::vector<std::pair<Direction, worldwin::TracedCall>>* out;
-    void Record(const worldwin::TracedCall& call) override { out->push_back({currentDirection, call}); }
+  struct Tagger : worldwin::TraceSink {
+    explicit Tagger(std::vector<std::pair<Direction, worldwin::TracedCall>>& to) : out(to) {}
+    std::vector<std::pair<Direction, worldwin::TracedCall>>& out;
+    void Record(const worldwin::TracedCall& call) override { out.push_back({currentDirection, call}); }
   };
   {
     testing_support::RecordedGraphics graphics;
     worldwin::SetWorldWindow(-5, 5, -5, 5);
-    Tagger tagger;
-    tagger.out = &points;
+    worldwin::TraceTo(std::make_unique<Tagger>(points));
     scanplot::Scan(PlotAndNote);
+    worldwin::TraceTo(nullptr);
   }
   std::vector<std::pair<std::uint64_t, std::uint64_t>> rows;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> columnsMirrored;

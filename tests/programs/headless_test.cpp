@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,7 +35,8 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
     const std::string png = folder + "/" + program.name + ".png";
@@ -47,7 +52,8 @@ TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
 }
 
 TEST(Headless, TheEgaScreenIsShorterAndItsPixelsTaller) {
-  const std::string png = testing_support::MakeTempFolder() + "/ega.png";
+  const testing_support::TempFolder temp;
+  const std::string png = temp.Path() + "/ega.png";
   const ProcessResult result = RunProcess({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + png, "BGI_ADAPTER=ega"}});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const testing_support::Image picture = testing_support::ReadPng(png);
@@ -62,7 +68,8 @@ TEST(Headless, TheEgaScreenIsShorterAndItsPixelsTaller) {
 }
 
 TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   const std::string trace = folder + "/trace.txt";
   { std::ofstream(trace) << "old contents\n"; }
   const ProcessResult result =
@@ -81,7 +88,8 @@ TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
 // tests/data/NAME.trace comes from tools/reference-trace.py, a model of the programs in exact
 // rational arithmetic that shares no code with them.
 TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
     const std::string trace = folder + "/" + program.name + ".trace";
@@ -103,41 +111,93 @@ struct FailureCase {
   int exitCode;
   std::string out;
   std::vector<std::string> errorMentions;
+  std::string program = SCANPLOT_PATH;
+  bool onlyWithTheWindowModule = false;  // a headless-only build has none to miss
 };
 
+// The program alone in PLACE/bin, without the window module beside it in PLACE/lib.
+std::string ProgramWithoutItsModule(const std::string& place) {
+  fs::create_directories(place + "/bin");
+  fs::copy_file(SCANPLOT_PATH, place + "/bin/scanplot");
+  return place + "/bin/scanplot";
+}
+
 TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   const std::string snapshot = "BGI_SNAPSHOT=" + folder + "/never.png";
   const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
+  const std::string missingModule = ProgramWithoutItsModule(folder + "/missing");
+  const std::string brokenModule = ProgramWithoutItsModule(folder + "/broken");
+  fs::create_directories(folder + "/broken/lib/curveplots");
+  { std::ofstream(folder + "/broken/lib/curveplots/curveplots-window.so") << "not a module"; }
+  // Whatever the display library thinks of the session is not the user's business.
+  const std::string noSession = "XDG_RUNTIME_DIR=";
   const FailureCase cases[] = {
       {"unknown adapter", {snapshot, "BGI_ADAPTER=cga"}, 1, notInitialised, {"BGI_ADAPTER", "'cga'", "vga, ega, ibm8514"}},
       {"snapshot folder missing", {"BGI_SNAPSHOT=/nonexistent/x.png"}, 1, notInitialised, {"BGI_SNAPSHOT", "/nonexistent/x.png"}},
       {"trace unwritable", {snapshot, "WORLDWIN_TRACE=/nonexistent/trace.txt"}, 1, "", {"WORLDWIN_TRACE", "/nonexistent/trace.txt"}},
-      {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT="}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
-      {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT="}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
+      {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
+      {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
+      {"window module missing", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
+       {"cannot open a window", folder + "/missing/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
+      {"window module broken", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
+       {"cannot open a window", folder + "/broken/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
   };
+  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path() / "../lib/curveplots/curveplots-window.so");
   for (const FailureCase& c : cases) {
+    if (c.onlyWithTheWindowModule && !windowModuleBuilt) continue;
     SCOPED_TRACE(c.name);
-    const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, c.environment});
+    std::vector<std::string> environment = c.environment;
+    // The leak checker's own report of the suppressions it used is not the program's output.
+    if (const char* lsan = std::getenv("LSAN_OPTIONS")) environment.push_back(std::string("LSAN_OPTIONS=") + lsan + ":print_suppressions=0");
+    const ProcessResult result = RunProcess({c.program, {}, environment});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
     for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
+    std::istringstream lines(result.err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line.starts_with("bgi: ") || line.starts_with("scanplot: ")) << "not the program's own: " << line;
+    }
     EXPECT_FALSE(fs::exists(folder + "/never.png"));
   }
 }
 
 TEST(Headless, AFailedSnapshotIsAnErrorAndKeepsTheEarlierPicture) {
-  const std::string folder = testing_support::MakeTempFolder();
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
   const std::string png = folder + "/picture.png";
   { std::ofstream(png) << "an earlier picture"; }
-  // Files may grow to one block only, so the PNG cannot be written whole.
+  // Files may grow to one block only, so the PNG cannot be written whole; going past the
+  // limit would raise SIGXFSZ, whose default is to kill.
   const ProcessResult result =
-      RunProcess({"sh", {"-c", std::string("trap '' XFSZ; ulimit -f 1; exec ") + BANDPLOT_PATH}, {"BGI_SNAPSHOT=" + png}});
+      RunProcess({"sh", {"-c", std::string("ulimit -f 1; exec ") + BANDPLOT_PATH}, {"BGI_SNAPSHOT=" + png}});
+  EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("bandplot: cannot write '" + png + "'"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err, "bandplot: cannot write '" + png + "': File too large\n");
   std::ifstream kept(png);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier picture");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "temporary file left behind";
+}
+
+// Only a window needs the window module and the display and sound libraries behind it.
+TEST(Headless, MapsNoWindowDisplayOrSoundLibrary) {
+  const testing_support::TempFolder temp;
+  const std::string keys = temp.Path() + "/keys";
+  ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
+  const int held = open(keys.c_str(), O_RDWR);  // open and empty: the run waits for its key
+  ASSERT_GE(held, 0);
+  testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png"}, keys});
+  testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
+  const std::string maps = testing_support::MappedFiles(child.Pid());
+  EXPECT_NE(maps.find("libpng"), std::string::npos) << "the libraries it does use are seen";
+  for (const char* library : {"curveplots-window", "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
+    EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped by a headless run";
+  }
+  ASSERT_EQ(write(held, "k", 1), 1);
+  const ProcessResult result = child.Wait(std::chrono::seconds(20));
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  close(held);
 }
 
 TEST(Headless, TakesNoArgumentsButHelp) {

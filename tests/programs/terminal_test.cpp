@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pty.h>
+#include <utmp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/process.hpp"
 
@@ -28,18 +31,22 @@ class OnTerminal : public ::testing::Test {
     settings.c_oflag |= OPOST | ONLCR;
     settings.c_lflag |= ICANON | ECHO | ISIG;
     settings.c_cc[VINTR] = 3;
-    snapshot_ = testing_support::MakeTempFolder() + "/shot.png";
-    pid_ = forkpty(&master_, nullptr, &settings, nullptr);
+    snapshot_ = temp_.Path() + "/shot.png";
+    // Our side keeps the terminal open, so that what is typed outlives the program.
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, &settings, nullptr), 0);
+    tcgetattr(slave_, &before_);
+    pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
+      close(master_);
+      if (login_tty(dup(slave_)) != 0) _exit(126);
       setenv("BGI_SNAPSHOT", snapshot_.c_str(), 1);
+      for (const auto& [name, value] : ExtraSettings()) setenv(name, value, 1);
       execl(BANDPLOT_PATH, "bandplot", nullptr);
       _exit(127);
     }
-    // Keep the terminal open on our side, so that what is typed outlives the program.
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave_, 0);
   }
+  virtual std::vector<std::pair<const char*, const char*>> ExtraSettings() const { return {}; }
   void TearDown() override {
     if (pid_ > 0) kill(pid_, SIGKILL), waitpid(pid_, nullptr, 0);
     close(slave_);
@@ -65,7 +72,9 @@ class OnTerminal : public ::testing::Test {
     pid_ = -1;
     return status;
   }
+  testing_support::TempFolder temp_;
   std::string snapshot_;
+  termios before_{};  // as the program found it
   pid_t pid_ = -1;
   int master_ = -1;
   int slave_ = -1;
@@ -109,13 +118,39 @@ TEST_F(OnTerminal, AnInterruptedRunPutsTheTerminalBack) {
   EXPECT_NE(Settings().c_lflag & ECHO, 0U);
 }
 
+// Trace lines go to a device that is always full: the run fails at the end of the drawing.
+class OnTerminalWithAFailingTrace : public OnTerminal {
+ protected:
+  std::vector<std::pair<const char*, const char*>> ExtraSettings() const override {
+    return {{"WORLDWIN_TRACE", "/dev/full"}};
+  }
+};
+
+TEST_F(OnTerminalWithAFailingTrace, AFailureDuringTheRunPutsTheTerminalBack) {
+  const int status = WaitForExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::string said;
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);  // our side keeps it open: no end
+  char buffer[512];
+  for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  EXPECT_NE(said.find("bandplot: WORLDWIN_TRACE: cannot write '/dev/full'"), std::string::npos) << said;
+  const termios after = Settings();
+  EXPECT_EQ(after.c_lflag, before_.c_lflag);
+  EXPECT_EQ(after.c_iflag, before_.c_iflag);
+  EXPECT_EQ(after.c_oflag, before_.c_oflag);
+  for (const int index : {VMIN, VTIME, VINTR, VEOF}) EXPECT_EQ(after.c_cc[index], before_.c_cc[index]) << index;
+  EXPECT_EQ(access(snapshot_.c_str(), F_OK), -1) << "a failed run wrote its snapshot";
+}
+
 TEST(OnTerminalInTheBackground, LeavesTheTerminalAloneAndIsNotStopped) {
   termios settings{};
   cfmakeraw(&settings);
   settings.c_lflag |= ICANON | ECHO | ISIG;
   settings.c_iflag |= ICRNL;
   int master = -1;
-  const std::string snapshot = testing_support::MakeTempFolder() + "/shot.png";
+  const testing_support::TempFolder temp;
+  const std::string snapshot = temp.Path() + "/shot.png";
   const pid_t shell = forkpty(&master, nullptr, &settings, nullptr);
   ASSERT_GE(shell, 0);
   if (shell == 0) {

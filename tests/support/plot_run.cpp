@@ -12,15 +12,12 @@ Image PlotRun::Picture() const {
 }
 
 PlotRun RunRecorded(const plots::PlotProgram& program, const char* adapter) {
-  auto record = std::make_shared<platform::RecordingDevice::Record>();
+  auto record = std::make_shared<RecordingDevice::Record>();
   setenv("BGI_ADAPTER", adapter, 1);
-  platform::UseDevice(std::make_unique<platform::RecordingDevice>(record));
   PlotRun run;
   {
     TraceRecorder recorder;
-    char name[] = "plot";
-    char* argv[] = {name, nullptr};
-    run.exitCode = plots::RunPlot(program, 1, argv);
+    run.exitCode = plots::RunPlot(program, std::make_unique<RecordingDevice>(record));
     run.calls = std::move(recorder.calls);
   }
   unsetenv("BGI_ADAPTER");

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -53,8 +54,12 @@ void WriteRgbPng(const std::string& path, const Image& image) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
+  if (png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+    throw std::runtime_error("cannot write " + path + ": " + png.message);
+  }
 }
+
+std::string PictureFailuresFolder() { return CURVEPLOTS_PICTURE_FAILURES_DIR; }
 
 std::string ComparePictures(const Image& actual, const std::string& expectedPath) {
   const Image expected = ReadPng(expectedPath);
@@ -75,11 +80,24 @@ std::string ComparePictures(const Image& actual, const std::string& expectedPath
     }
     if (differing > 0) difference = std::to_string(differing) + " pixels differ";
   }
-  if (!difference.empty()) {
-    const std::string stem = expectedPath.substr(0, expectedPath.size() - 4);
+  if (difference.empty()) return difference;
+  const std::string name = std::filesystem::path(expectedPath).stem().string();
+  const std::string stem = PictureFailuresFolder() + "/" + name;
+  try {
+    std::filesystem::create_directories(PictureFailuresFolder());
     WriteRgbPng(stem + ".actual.png", actual);
-    if (actual.width == expected.width && actual.height == expected.height) WriteRgbPng(stem + ".diff.png", diff);
-    difference += " (see " + stem + ".actual.png and .diff.png)";
+    difference += "; the picture drawn is " + stem + ".actual.png";
+    if (actual.width == expected.width && actual.height == expected.height) {
+      WriteRgbPng(stem + ".diff.png", diff);
+      difference += ", the differing pixels in red in " + stem + ".diff.png";
+    }
+  } catch (const std::exception& error) {
+    difference += std::string("; ") + error.what();
+  }
+  if (expectedPath.starts_with(std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/")) {
+    difference += ". If the change is intended, render the reference pictures again with tools/pictures; "
+                  "the traces in tests/data, made by tools/reference-trace.py, not the pictures, are the "
+                  "independent check that the points are right";
   }
   return difference;
 }

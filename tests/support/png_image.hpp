@@ -25,11 +25,16 @@ struct PixelProportions {
 // Throws std::runtime_error when the file is not a readable PNG.
 Image ReadPng(const std::string& path);
 std::optional<PixelProportions> ReadPhys(const std::string& path);
+// Throws std::runtime_error when the file cannot be written.
 void WriteRgbPng(const std::string& path, const Image& image);
 
-// Compares decoded pixels. On a difference writes NAME.actual.png and NAME.diff.png next to
-// the expected NAME.png (the diff: matching pixels faded, differing ones red) and returns a
-// description of the difference; an empty string when the pictures match.
+// Where ComparePictures writes what it found: a folder of the build, never the sources.
+std::string PictureFailuresFolder();
+
+// Compares decoded pixels. On a difference writes NAME.actual.png and NAME.diff.png for the
+// expected NAME.png into PictureFailuresFolder() (the diff: matching pixels faded, differing
+// ones red) and returns a description of the difference saying where they are and how an
+// intended change is accepted; an empty string when the pictures match.
 std::string ComparePictures(const Image& actual, const std::string& expectedPath);
 
 }  // namespace testing_support

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -152,6 +155,12 @@ double CpuSeconds(pid_t pid) {
   return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+std::string MappedFiles(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  if (!maps) throw std::runtime_error("cannot read the maps of process " + std::to_string(pid));
+  return {std::istreambuf_iterator<char>(maps), {}};
+}
+
 void WaitUntilIdle(pid_t pid) {
   double before = CpuSeconds(pid);
   for (int i = 0; i < 300; ++i) {
@@ -162,11 +171,16 @@ void WaitUntilIdle(pid_t pid) {
   }
 }
 
-std::string MakeTempFolder() {
+TempFolder::TempFolder() : owner_(getpid()) {
   const char* base = std::getenv("TMPDIR");
-  std::string folder = std::string(base != nullptr ? base : "/tmp") + "/curveplots-test-XXXXXX";
-  if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return folder;
+  path_ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/curveplots-test-XXXXXX";
+  if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error(path_ + ": " + std::strerror(errno));
+}
+
+TempFolder::~TempFolder() {
+  if (getpid() != owner_) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace testing_support

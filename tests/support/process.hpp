@@ -55,10 +55,25 @@ ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chron
 
 // The processor time a running process has used, in seconds.
 double CpuSeconds(pid_t pid);
+// The files a running process has mapped, one a line (its /proc/PID/maps).
+std::string MappedFiles(pid_t pid);
 // Waits (at most half a minute) until the process uses next to no processor time.
 void WaitUntilIdle(pid_t pid);
 
-// A fresh empty folder under the temporary directory.
-std::string MakeTempFolder();
+// A fresh empty folder under the temporary directory, removed with everything in it when
+// this goes out of scope (in the process that made it, not in a forked child).
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  pid_t owner_;
+};
 
 }  // namespace testing_support

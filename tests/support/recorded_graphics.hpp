@@ -5,32 +5,39 @@
 #include <vector>
 
 #include "platform/graph.hpp"
-#include "platform/recording_device.hpp"
+#include "tests/support/recording_device.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace testing_support {
 
-// Collects every world drawing call while it lives.
-class TraceRecorder : public worldwin::TraceSink {
+// Collects every world drawing call while it lives, or until the trace is finished.
+class TraceRecorder {
  public:
-  TraceRecorder() { worldwin::SetTraceSink(this); }
-  ~TraceRecorder() override { worldwin::SetTraceSink(nullptr); }
+  TraceRecorder() { worldwin::TraceTo(std::make_unique<Collector>(calls)); }
+  ~TraceRecorder() { worldwin::TraceTo(nullptr); }
   TraceRecorder(const TraceRecorder&) = delete;
   TraceRecorder& operator=(const TraceRecorder&) = delete;
 
-  void Record(const worldwin::TracedCall& call) override { calls.push_back(call); }
   std::vector<worldwin::TracedCall> calls;
+
+ private:
+  class Collector : public worldwin::TraceSink {
+   public:
+    explicit Collector(std::vector<worldwin::TracedCall>& calls) : calls_(calls) {}
+    void Record(const worldwin::TracedCall& call) override { calls_.push_back(call); }
+
+   private:
+    std::vector<worldwin::TracedCall>& calls_;
+  };
 };
 
 // Graphics open on a recording device with the given adapter, closed again at the end.
 class RecordedGraphics {
  public:
-  explicit RecordedGraphics(const char* adapter = "vga")
-      : record(std::make_shared<platform::RecordingDevice::Record>()) {
+  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<RecordingDevice::Record>()) {
     setenv("BGI_ADAPTER", adapter, 1);
-    platform::UseDevice(std::make_unique<platform::RecordingDevice>(record));
-    worldwin::OpenGraphics(0, 0, "");
+    worldwin::OpenGraphics(0, 0, std::make_unique<RecordingDevice>(record));
     platform::ClearDevice();
   }
   ~RecordedGraphics() {
@@ -46,7 +53,7 @@ class RecordedGraphics {
     return record->screen;
   }
 
-  std::shared_ptr<platform::RecordingDevice::Record> record;
+  std::shared_ptr<RecordingDevice::Record> record;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/graph.hpp"
+#include "tests/support/recording_device.hpp"
+
+namespace {
+
+using testing_support::RecordingDevice;
+
+struct RefusalCase {
+  const char* name;
+  std::int16_t driver;
+  const char* adapter;
+  std::string message;
+};
+
+TEST(InitGraph, RefusesWhatItCannotDetectAndLeavesGraphicsClosed) {
+  const RefusalCase cases[] = {
+      {"a driver asked for by number", 9, "vga", "bgi: graphics driver 9 is not available (0 detects the adapter)\n"},
+      {"an unknown adapter", 0, "cga", "bgi: BGI_ADAPTER: unknown adapter 'cga' (known: vga, ega, ibm8514)\n"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("BGI_ADAPTER", c.adapter, 1);
+    auto record = std::make_shared<RecordingDevice::Record>();
+    std::int16_t driver = c.driver;
+    std::int16_t mode = 0;
+    testing::internal::CaptureStderr();
+    platform::InitGraph(driver, mode, std::make_unique<RecordingDevice>(record));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    unsetenv("BGI_ADAPTER");
+    EXPECT_LT(driver, 0);
+    EXPECT_EQ(record->opens, 0) << "the device is not opened";
+    EXPECT_EQ(platform::GetMaxX(), 0);
+  }
+}
+
+TEST(InitGraph, DetectsTheAdapterAndOpensTheGivenDevice) {
+  setenv("BGI_ADAPTER", "ibm8514", 1);
+  auto record = std::make_shared<RecordingDevice::Record>();
+  std::int16_t driver = 0;
+  std::int16_t mode = 0;
+  platform::InitGraph(driver, mode, std::make_unique<RecordingDevice>(record));
+  unsetenv("BGI_ADAPTER");
+  EXPECT_EQ(driver, 0);
+  EXPECT_EQ(record->opens, 1);
+  EXPECT_EQ(record->adapter.name, "ibm8514");
+  EXPECT_EQ(platform::GetMaxX(), 1023);
+  EXPECT_EQ(platform::GetMaxY(), 767);
+  platform::CloseGraph();
+  EXPECT_EQ(record->closes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The page served on 127.0.0.1 and opened in the system's chromium, headless.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { serve } from '../serve.mjs';
+
+const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+
+// This machine has no network for the browser to reach, and nothing it should keep.
+export async function openBrowser(site) {
+  const server = await serve(site);
+  const profile = await mkdtemp(join(tmpdir(), 'curveplots-chromium-'));
+  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  return {
+    url: server.url,
+    browser,
+    async close() {
+      await browser.close();
+      await server.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens the page with the given query and waits until the status is one of `states`.
+export async function openPage(session, query, states, timeout = 30000) {
+  const page = await session.browser.newPage();
+  await page.goto(`${session.url}?${new URLSearchParams(query)}`);
+  await waitForStatus(page, states, timeout);
+  return page;
+}
+
+export async function waitForStatus(page, states, timeout = 30000) {
+  await page.waitForFunction(
+    (wanted) => wanted.includes(document.getElementById('status').textContent),
+    { timeout, polling: 'raf' }, states);
+  return page.$eval('#status', (status) => status.textContent);
+}
+
+export function status(page) {
+  return page.$eval('#status', (element) => element.textContent);
+}
+
+// The canvas's backing store as { width, height, rgba }.
+export async function canvasPixels(page) {
+  const { width, height, data } = await page.$eval('#screen', (canvas) => {
+    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let text = '';
+    for (let i = 0; i < image.data.length; i += 0x8000) text += String.fromCharCode(...image.data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, data: btoa(text) };
+  });
+  return { width, height, rgba: Buffer.from(data, 'base64') };
+}
