@@ -219,10 +219,26 @@ constexpr IntegerLeaf<I> ToNode(I i) {
 template <class T>
 using NodeOf = decltype(ToNode(std::declval<T>()));
 
-template <class Node, class... Parts>
-constexpr Intermediate<Node> Make(Parts&&... parts) {
-  return Intermediate<Node>(Node{std::forward<Parts>(parts)...});
+// The node of an operation on the given operands, in an Intermediate.
+template <template <class, class> class Node, class A, class B>
+constexpr auto Combine(A&& a, B&& b) {
+  using Combined = Node<NodeOf<A>, NodeOf<B>>;
+  return Intermediate<Combined>(Combined{ToNode(std::forward<A>(a)), ToNode(std::forward<B>(b))});
 }
+template <template <class> class Node, class A>
+constexpr auto Combine(A&& a) {
+  using Combined = Node<NodeOf<A>>;
+  return Intermediate<Combined>(Combined{ToNode(std::forward<A>(a))});
+}
+
+template <class L, class R>
+using Sum = Additive<Plus, L, R>;
+template <class L, class R>
+using Difference = Additive<Minus, L, R>;
+template <class A>
+using Negated = Unary<Negation, A>;
+template <class A>
+using Absolute = Unary<Magnitude, A>;
 
 // Exact either way: in double when both sides are exactly doubles, else in extended.
 template <class L, class R>
@@ -242,38 +258,32 @@ constexpr std::partial_ordering Compare(const L& l, const R& r) {
 template <class A, class B>
   requires expression::OperandPair<A, B>
 constexpr auto operator+(A&& a, B&& b) {
-  using namespace expression;
-  return Make<Additive<Plus, NodeOf<A>, NodeOf<B>>>(ToNode(std::forward<A>(a)), ToNode(std::forward<B>(b)));
+  return expression::Combine<expression::Sum>(std::forward<A>(a), std::forward<B>(b));
 }
 template <class A, class B>
   requires expression::OperandPair<A, B>
 constexpr auto operator-(A&& a, B&& b) {
-  using namespace expression;
-  return Make<Additive<Minus, NodeOf<A>, NodeOf<B>>>(ToNode(std::forward<A>(a)), ToNode(std::forward<B>(b)));
+  return expression::Combine<expression::Difference>(std::forward<A>(a), std::forward<B>(b));
 }
 template <class A, class B>
   requires expression::OperandPair<A, B>
 constexpr auto operator*(A&& a, B&& b) {
-  using namespace expression;
-  return Make<Product<NodeOf<A>, NodeOf<B>>>(ToNode(std::forward<A>(a)), ToNode(std::forward<B>(b)));
+  return expression::Combine<expression::Product>(std::forward<A>(a), std::forward<B>(b));
 }
 template <class A, class B>
   requires expression::OperandPair<A, B>
 constexpr auto operator/(A&& a, B&& b) {
-  using namespace expression;
-  return Make<Quotient<NodeOf<A>, NodeOf<B>>>(ToNode(std::forward<A>(a)), ToNode(std::forward<B>(b)));
+  return expression::Combine<expression::Quotient>(std::forward<A>(a), std::forward<B>(b));
 }
 template <class A>
   requires expression::SingleOperand<A>
 constexpr auto operator-(A&& a) {
-  using namespace expression;
-  return Make<Unary<Negation, NodeOf<A>>>(ToNode(std::forward<A>(a)));
+  return expression::Combine<expression::Negated>(std::forward<A>(a));
 }
 template <class A>
   requires expression::SingleOperand<A>
 constexpr auto Abs(A&& a) {
-  using namespace expression;
-  return Make<Unary<Magnitude, NodeOf<A>>>(ToNode(std::forward<A>(a)));
+  return expression::Combine<expression::Absolute>(std::forward<A>(a));
 }
 
 // Exact comparisons; a NaN compares unordered.
