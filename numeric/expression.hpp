@@ -85,6 +85,7 @@ struct IntegerLeaf {
 // An Extended beyond the range of double becomes an infinity, which no store passes.
 struct ExtendedLeaf {
   EngineValue value;
+  DoubleBeside beside;
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = true;
@@ -206,7 +207,7 @@ template <class A>
 concept SingleOperand = Operand<A> && !ExactInteger<std::remove_cvref_t<A>>;
 
 constexpr RealLeaf ToNode(const Real& r) { return {Access::Value(r)}; }
-constexpr ExtendedLeaf ToNode(const Extended& e) { return {e.Engine()}; }
+constexpr ExtendedLeaf ToNode(const Extended& e) { return {e.Engine(), e.Beside()}; }
 template <class Node>
 constexpr Node ToNode(Intermediate<Node>&& i) {
   return std::move(i).TakeNode();
@@ -240,11 +241,23 @@ using Negated = Unary<Negation, A>;
 template <class A>
 using Absolute = Unary<Magnitude, A>;
 
-// Exact either way: in double when both sides are exactly doubles, else in extended.
+// An Extended against a double d that a Real or a 32-bit integer takes: no such double lies
+// strictly between the Extended and the double t beside it, so where d differs from t they
+// compare as t and d do, and where d is t the side decides. A NaN's t is a NaN: unordered.
+constexpr std::partial_ordering CompareBeside(DoubleBeside e, double d) {
+  return e.value != d ? e.value <=> d : e.side <=> 0;
+}
+
+// Exact either way: in double when both sides are exactly doubles (or one is an Extended),
+// else in extended.
 template <class L, class R>
 constexpr std::partial_ordering Compare(const L& l, const R& r) {
   if constexpr (L::kExactInDouble && R::kExactInDouble) {
     return l.Approximate().value <=> r.Approximate().value;
+  } else if constexpr (std::same_as<L, ExtendedLeaf> && R::kExactInDouble) {
+    return CompareBeside(l.beside, r.Approximate().value);
+  } else if constexpr (L::kExactInDouble && std::same_as<R, ExtendedLeaf>) {
+    return 0 <=> CompareBeside(r.beside, l.Approximate().value);
   } else {
     return ActiveEngine::Compare(l.Exact(), r.Exact());
   }

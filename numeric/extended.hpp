@@ -7,6 +7,7 @@
 //   FromInt64, FromUint64(sign, magnitude)   integers, exactly
 //   FromRealDouble(d)                        the value of a Real held in a double, exactly
 //   NearestDouble(v)                         v rounded to a double
+//   Beside(v)                                a double beside v and v's side of it
 //   FromRealWord(w), ToRealWord(v)           a Real's 48-bit word read exactly; the store
 //                                            (40 bits, ties away; nothing where no Real fits)
 //   FromBits(b), ToBits(v)                   the 80-bit memory form
@@ -47,6 +48,7 @@ concept Engine = requires(typename E::Value v, double d, std::uint64_t word, Bit
   { E::FromUint64(bool{}, word) } -> std::same_as<typename E::Value>;
   { E::FromRealDouble(d) } -> std::same_as<typename E::Value>;
   { E::NearestDouble(v) } -> std::same_as<double>;
+  { E::Beside(v) } -> std::same_as<DoubleBeside>;
   { E::FromRealWord(word) } -> std::same_as<typename E::Value>;
   { E::ToRealWord(v) } -> std::same_as<std::optional<std::uint64_t>>;
   { E::FromBits(bits) } -> std::same_as<typename E::Value>;
@@ -109,13 +111,13 @@ class Extended {
  public:
   constexpr Extended() = default;
   template <ExactInteger I>
-  constexpr Extended(I v) : value_(EngineFromInteger(v)) {}  // exact, so implicit
+  constexpr Extended(I v) : Extended(FromEngine(EngineFromInteger(v))) {}  // exact, so implicit
   // A binary floating-point value would bring its own rounding into the arithmetic.
   template <std::floating_point F>
   Extended(F) = delete;
   // Naming an expression's result keeps it in extended precision: evaluated exactly, once.
   template <class Node>
-  constexpr Extended(Intermediate<Node>&& result) : value_(std::move(result).Exact()) {}  // kept on purpose
+  constexpr Extended(Intermediate<Node>&& result) : Extended(FromEngine(std::move(result).Exact())) {}  // kept on purpose
 
   static Extended FromBits(Bits80 bits) { return FromEngine(ActiveEngine::FromBits(bits)); }
   Bits80 Bits() const { return ActiveEngine::ToBits(value_); }
@@ -126,12 +128,16 @@ class Extended {
   static constexpr Extended FromEngine(EngineValue value) {
     Extended e;
     e.value_ = value;
+    e.beside_ = ActiveEngine::Beside(value);
     return e;
   }
   constexpr EngineValue Engine() const { return value_; }
+  // Kept with the value so that comparing with a Real needs no extended arithmetic.
+  constexpr DoubleBeside Beside() const { return beside_; }
 
  private:
   EngineValue value_{};
+  DoubleBeside beside_{0.0, 0};
 };
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE

@@ -64,6 +64,37 @@ constexpr Bits80 RealDoubleToBits80(double d) {
                     kLeadingBit | (bits << DoubleFormat::kExponentBits));
 }
 
+// A double next to an extended value, with no double that a Real or a 32-bit integer takes
+// strictly between them, and the side the value lies on (-1 below, 0 on it, +1 above): enough
+// to compare the value with any such double in double arithmetic.
+struct DoubleBeside {
+  double value;
+  int side;
+};
+
+// For the 80-bit form: its significand cut to 53 bits; beyond the range of double, the largest
+// double or zero (Reals and 32-bit integers never lie beyond them or among the subnormals).
+constexpr DoubleBeside BitsBeside(Bits80 b) {
+  const int exp = ExponentOf(b);
+  const int sign = SignBit(b) ? -1 : 1;
+  const std::uint64_t signBit = SignBit(b) ? kDoubleSignBit : 0;
+  if (exp == kExtendedMaxExp || (exp != 0 && (b.sig & kLeadingBit) == 0)) {
+    constexpr std::uint64_t kInfinity = kDoubleExponentMax << DoubleFormat::kFractionBits;
+    const bool infinite = exp == kExtendedMaxExp && (b.sig << 1) == 0;
+    return {BitCast<double>(signBit | kInfinity | (infinite ? 0 : std::uint64_t{1} << 51)), 0};
+  }
+  if (b.sig == 0) return {0.0, 0};
+  const int biased = exp - kExtendedBias + DoubleFormat::kBias;
+  if (exp == 0 || biased < 1) return {BitCast<double>(signBit), sign};
+  if (biased >= DoubleFormat::kMaxExponent) {
+    return {BitCast<double>(signBit | ((kDoubleExponentMax << DoubleFormat::kFractionBits) - 1)), sign};
+  }
+  constexpr int kCut = ExtendedFormat::kSignificandBits - 1 - DoubleFormat::kFractionBits;
+  const std::uint64_t fraction = (b.sig & ~kLeadingBit) >> kCut;
+  const double value = BitCast<double>(signBit | (static_cast<std::uint64_t>(biased) << DoubleFormat::kFractionBits) | fraction);
+  return {value, (b.sig & ((std::uint64_t{1} << kCut) - 1)) != 0 ? sign : 0};
+}
+
 // The word of a Real whose value a double holds exactly.
 constexpr std::uint64_t RealDoubleToWord(double d) {
   const auto bits = BitCast<std::uint64_t>(d);

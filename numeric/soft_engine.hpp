@@ -13,6 +13,7 @@ struct SoftEngine {
   static constexpr auto& FromUint64 = soft::FromUint64;
   static constexpr auto& FromRealDouble = RealDoubleToBits80;
   static double NearestDouble(Value v) { return ApproximateDouble(v); }
+  static constexpr auto& Beside = BitsBeside;
   static constexpr auto& FromRealWord = soft::FromRealWord;
   static constexpr auto& ToRealWord = soft::ToRealWord;
   static constexpr auto& FromBits = soft::FromBits;

@@ -68,6 +68,10 @@ constexpr std::optional<std::uint64_t> ToRealWord(long double v) {
 constexpr long double FromRealWord(std::uint64_t word) { return static_cast<long double>(WordToDouble(word)); }
 constexpr long double FromRealDouble(double d) { return d; }
 constexpr double NearestDouble(long double v) { return static_cast<double>(v); }
+constexpr DoubleBeside Beside(long double v) {
+  const double nearest = static_cast<double>(v);
+  return {nearest, v > nearest ? 1 : (v < nearest ? -1 : 0)};
+}
 
 constexpr long double FromInt64(std::int64_t v) { return static_cast<long double>(v); }
 constexpr long double FromUint64(bool sign, std::uint64_t magnitude) {
@@ -95,6 +99,7 @@ struct X87Engine {
   static constexpr auto& FromUint64 = x87::FromUint64;
   static constexpr auto& FromRealDouble = x87::FromRealDouble;
   static constexpr auto& NearestDouble = x87::NearestDouble;
+  static constexpr auto& Beside = x87::Beside;
   static constexpr auto& FromRealWord = x87::FromRealWord;
   static constexpr auto& ToRealWord = x87::ToRealWord;
   static constexpr auto& FromBits = x87::FromBits;

@@ -171,3 +171,31 @@ TEST(Real, ExpressionsRoundOnlyWhenStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// An Extended against a Real is decided in double from the double beside the Extended; the
+// extended comparison of both is the reference. Values next to, on and far from Reals, and
+// beyond the range of double.
+TEST(Extended, ComparesWithARealAsInExtended) {
+  const Extended lastBit = PowerOfTwo(-65);  // below the last bit of 0.5
+  const Extended extendeds[] = {
+      Extended(1) / 2,      Extended(1) / 2 + lastBit, Extended(1) / 2 - lastBit, -(Extended(1) / 2 + lastBit),
+      1e-6_ext,             0.01_ext,                  Extended(0),              Extended(0) / 0,
+      Extended(1) / 0,      Extended(-1) / 0,          PowerOfTwo(2000),         -PowerOfTwo(2000),
+      PowerOfTwo(-2000),    -PowerOfTwo(-2000),        PowerOfTwo(-128) - PowerOfTwo(-200),
+      FromParts(false, 126, ~std::uint64_t{0} << 24) + PowerOfTwo(60),
+  };
+  const Real reals[] = {Real(Extended(1) / 2), Real(-(Extended(1) / 2)), Real(1e-6_ext), Real(0.01_ext), Real(), Real(PowerOfTwo(-128)),
+                        Real::FromWord(0x7FFFFFFFFFFFULL), Real(1), Real(-1)};
+  for (const Extended& e : extendeds) {
+    for (const Real& r : reals) {
+      const Extended asExtended = r.ToExtended();
+      EXPECT_EQ(e <=> r, e <=> asExtended) << e.ToDouble() << " against " << asExtended.ToDouble();
+      EXPECT_EQ(r <=> e, asExtended <=> e) << asExtended.ToDouble() << " against " << e.ToDouble();
+      EXPECT_EQ(e == r, e == asExtended);
+    }
+  }
+}
+
+}  // namespace
