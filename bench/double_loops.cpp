@@ -1,7 +1,5 @@
 #include "bench/double_loops.hpp"
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 
 #include "plots/fociplot/curve.hpp"
@@ -10,9 +8,12 @@ namespace bench {
 
 namespace {
 
+// Where each interpolated point would go, so that computing it is not optimised away.
+volatile double plottedAt = 0;
+
 int SignOf(double v, double tolerance) {
   if (tolerance > std::fabs(v)) return 0;
-  return v / std::fabs(v) > 0 ? 1 : -1;
+  return v > 0 ? 1 : -1;
 }
 
 // The crossing rule, counting instead of plotting; the point is computed all the same.
@@ -24,7 +25,7 @@ long Crossing(double ta, double fa, double tb, double fb, double tolerance) {
   if (sa == 0 && sb == 0) t = (ta + tb) / 2;
   if (sa == 0 && sb != 0) t = ta;
   if (sa != 0 && sb == 0) t = tb;
-  benchmark::DoNotOptimize(t);
+  plottedAt = t;
   return sa * sb == 1 ? 0 : 1;
 }
 
@@ -51,9 +52,10 @@ long ScanInDouble() {
   const double h = 0.04;
   for (int pass = 0; pass < 2; ++pass) {
     for (double fixed = -5; 5 > fixed; fixed = fixed + h) {
+      double fb = pass == 0 ? Quartic(-5, fixed) : Quartic(fixed, -5);
       for (double ta = -5, tb = ta + h; 5 > tb; ta = tb, tb = ta + h) {
-        const double fa = pass == 0 ? Quartic(ta, fixed) : Quartic(fixed, ta);
-        const double fb = pass == 0 ? Quartic(tb, fixed) : Quartic(fixed, tb);
+        const double fa = fb;
+        fb = pass == 0 ? Quartic(tb, fixed) : Quartic(fixed, tb);
         plotted += Crossing(ta, fa, tb, fb, 0.01);
       }
     }
@@ -70,9 +72,10 @@ long FociInDouble() {
     for (int r = 0; r < 700; ++r) {
       double ta = -5;
       double tb = -5 + h;
+      double fb = pass == 0 ? fociplot::FourFocus(ta, fixed, K) : fociplot::FourFocus(fixed, ta, K);
       for (int c = 0; c < 700; ++c) {
-        const double fa = pass == 0 ? fociplot::FourFocus(ta, fixed, K) : fociplot::FourFocus(fixed, ta, K);
-        const double fb = pass == 0 ? fociplot::FourFocus(tb, fixed, K) : fociplot::FourFocus(fixed, tb, K);
+        const double fa = fb;
+        fb = pass == 0 ? fociplot::FourFocus(tb, fixed, K) : fociplot::FourFocus(fixed, tb, K);
         plotted += Crossing(ta, fa, tb, fb, 1e-6);
         ta = tb;
         tb = ta + h;

@@ -2,8 +2,8 @@
 
 namespace {
 
-void FourFocusDouble(benchmark::State& state) { bench::FourFocusGrid<double>(state, -5.0, 0.1, 63.99); }
+void FourFocusDouble(benchmark::State& state) { bench::FourFocusSamples<double>(state, -5.0, 10.0 / 700, 63.99); }
 
 }  // namespace
 
-BENCHMARK(FourFocusDouble)->Name("four_focus/double");
+BENCHMARK(FourFocusDouble)->Name("four_focus/double")->Unit(benchmark::kMillisecond);

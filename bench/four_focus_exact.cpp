@@ -8,9 +8,10 @@ namespace {
 using namespace numeric::literals;
 
 void FourFocusExact(benchmark::State& state) {
-  bench::FourFocusGrid<numeric::Real>(state, -5, 0.1_ext, 63.99_ext);
+  const numeric::Real step = numeric::Real(10) / 700;
+  bench::FourFocusSamples<numeric::Real>(state, -5, step, 63.99_ext);
 }
 
 }  // namespace
 
-BENCHMARK(FourFocusExact)->Name(std::string("four_focus/") + numeric::ArithmeticName());
+BENCHMARK(FourFocusExact)->Name(std::string("four_focus/") + numeric::ArithmeticName())->Unit(benchmark::kMillisecond);

@@ -8,24 +8,33 @@
 
 namespace bench {
 
-// The four-focus function over a 100 x 100 grid of the window, one grid per iteration.
+// The four-focus function at every sample fociplot takes: 701 points on each of 700 lines,
+// first along the rows, then along the columns; all of them per iteration.
 template <class Number>
-void FourFocusGrid(benchmark::State& state, Number xmin, Number step, Number K) {
-  std::vector<Number> samples;
-  Number t = xmin;
-  for (int i = 0; i < 100; ++i) {
-    samples.push_back(t);
+void FourFocusSamples(benchmark::State& state, Number min, Number step, Number K) {
+  constexpr int kLines = 700;
+  std::vector<Number> along;
+  Number t = min;
+  for (int i = 0; i <= kLines; ++i) {
+    along.push_back(t);
     t = t + step;
   }
+  const std::vector<Number> across(along.begin(), along.end() - 1);
   for (auto _ : state) {
-    for (const Number& y : samples) {
-      for (const Number& x : samples) {
-        Number f = fociplot::FourFocus(x, y, K);
+    for (const Number& fixed : across) {
+      for (const Number& sample : along) {
+        Number f = fociplot::FourFocus(sample, fixed, K);
+        benchmark::DoNotOptimize(f);
+      }
+    }
+    for (const Number& fixed : across) {
+      for (const Number& sample : along) {
+        Number f = fociplot::FourFocus(fixed, sample, K);
         benchmark::DoNotOptimize(f);
       }
     }
   }
-  state.SetItemsProcessed(state.iterations() * 10'000);
+  state.SetItemsProcessed(state.iterations() * 2 * kLines * (kLines + 1));
 }
 
 }  // namespace bench

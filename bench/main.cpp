@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ratio_reporter.hpp"
+#include "numeric/real.hpp"
 
 int main(int argc, char** argv) {
+  numeric::EnsureExactArithmetic();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter({

@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/double_loops.hpp"
 #include "platform/graph.hpp"
@@ -17,8 +20,6 @@
 #include "plots/scanplot/scanplot.hpp"
 #include "tests/support/recording_device.hpp"
 #include "worldwin/worldwin.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -44,26 +45,74 @@ void DoubleTracing(benchmark::State& state, long (*loops)()) {
   for (auto _ : state) benchmark::DoNotOptimize(loops());
 }
 
-void HeadlessRun(benchmark::State& state, std::string path) {
-  std::string snapshot = "BGI_SNAPSHOT=" + std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                               "/curveplots-bench-" + std::to_string(getpid()) + ".png";
-  std::string adapter = "BGI_ADAPTER=vga";
-  char* envp[] = {snapshot.data(), adapter.data(), nullptr};
+// One run of the program with its input and output on /dev/null; false when it failed.
+bool RunToEnd(std::string path, std::vector<std::string> environment) {
+  std::vector<char*> envp;
+  for (std::string& setting : environment) envp.push_back(setting.data());
+  envp.push_back(nullptr);
   char* argv[] = {path.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int status = 0;
+  const bool ran = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0 &&
+                   waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return ran;
+}
+
+double SecondsToEnd(const std::string& path, const std::vector<std::string>& environment) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!RunToEnd(path, environment)) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string SnapshotPath() {
+  const char* tmp = std::getenv("TMPDIR");
+  return std::string(tmp ? tmp : "/tmp") + "/curveplots-bench-" + std::to_string(getpid()) + ".png";
+}
+
+std::vector<std::string> HeadlessEnvironment(const std::string& snapshot) {
+  return {"BGI_SNAPSHOT=" + snapshot, "BGI_ADAPTER=vga"};
+}
+
+void HeadlessRun(benchmark::State& state, const std::string& path) {
+  const std::string snapshot = SnapshotPath();
   for (auto _ : state) {
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!RunToEnd(path, HeadlessEnvironment(snapshot))) {
       state.SkipWithError("the program failed");
       break;
     }
   }
-  posix_spawn_file_actions_destroy(&actions);
-  unlink(snapshot.substr(snapshot.find('=') + 1).c_str());
+  unlink(snapshot.c_str());
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// A whole headless fociplot run against its loops in double as a process of their own, the
+// two started in turn, each iteration one of each; the medians and their ratio.
+void HeadlessAgainstDouble(benchmark::State& state) {
+  const std::string snapshot = SnapshotPath();
+  std::vector<double> exact;
+  std::vector<double> plain;
+  for (auto _ : state) {
+    exact.push_back(SecondsToEnd(FOCIPLOT_PATH, HeadlessEnvironment(snapshot)));
+    plain.push_back(SecondsToEnd(FOCIPLOT_IN_DOUBLE_PATH, {}));
+    if (exact.back() < 0 || plain.back() < 0) {
+      state.SkipWithError("a program failed");
+      break;
+    }
+  }
+  unlink(snapshot.c_str());
+  if (exact.empty() || exact.back() < 0 || plain.back() < 0) return;
+  state.counters["exact_ms"] = Median(exact) * 1e3;
+  state.counters["double_ms"] = Median(plain) * 1e3;
+  state.counters["ratio"] = Median(exact) / Median(plain);
 }
 
 }  // namespace
@@ -77,3 +126,4 @@ BENCHMARK_CAPTURE(DoubleTracing, fociplot, bench::FociInDouble)->Name("tracing/f
 BENCHMARK_CAPTURE(HeadlessRun, bandplot, BANDPLOT_PATH)->Name("run/bandplot")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(HeadlessRun, scanplot, SCANPLOT_PATH)->Name("run/scanplot")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(HeadlessRun, fociplot, FOCIPLOT_PATH)->Name("run/fociplot")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HeadlessAgainstDouble)->Name("process/fociplot_vs_double")->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
+#include "numeric/formats.hpp"
+
 namespace numeric {
 
-// The 80-bit extended format as it lies in memory: a 64-bit significand with an explicit
-// leading bit, then the sign in bit 15 and the biased exponent in bits 14..0.
+// The 80-bit extended format as it lies in memory (see ExtendedFormat).
 struct Bits80 {
   std::uint64_t sig = 0;
   std::uint16_t signExp = 0;
@@ -13,14 +14,16 @@ struct Bits80 {
   friend constexpr bool operator==(const Bits80&, const Bits80&) = default;
 };
 
-inline constexpr int kExtendedBias = 16383;
-inline constexpr int kExtendedMaxExp = 0x7FFF;
-inline constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
+inline constexpr int kExtendedBias = ExtendedFormat::kBias;
+inline constexpr int kExtendedMaxExp = ExtendedFormat::kMaxExponent;
+inline constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << (ExtendedFormat::kSignificandBits - 1);
+inline constexpr unsigned kExtendedSignMask = 1U << ExtendedFormat::kSignBit;
+inline constexpr unsigned kExtendedExponentMask = kExtendedSignMask - 1;
 
-constexpr bool SignBit(Bits80 b) { return (b.signExp >> 15) != 0; }
-constexpr int ExponentOf(Bits80 b) { return b.signExp & 0x7FFF; }
+constexpr bool SignBit(Bits80 b) { return (b.signExp & kExtendedSignMask) != 0; }
+constexpr int ExponentOf(Bits80 b) { return static_cast<int>(b.signExp & kExtendedExponentMask); }
 constexpr Bits80 MakeBits80(bool sign, int exp, std::uint64_t sig) {
-  return {sig, static_cast<std::uint16_t>((sign ? 0x8000U : 0U) | (static_cast<unsigned>(exp) & 0x7FFFU))};
+  return {sig, static_cast<std::uint16_t>((sign ? kExtendedSignMask : 0U) | (static_cast<unsigned>(exp) & kExtendedExponentMask))};
 }
 
 // The value as a double, rounded; for messages and approximate checks only.

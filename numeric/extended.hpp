@@ -2,13 +2,28 @@
 
 // Extended: the 80-bit extended value every expression is evaluated in. Which arithmetic
 // carries it out (the x87 unit or the portable integer one) is chosen here and nowhere else.
+//
+// What an engine provides (checked by the concept Engine below), `Value` its 80-bit value:
+//   FromInt64, FromUint64(sign, magnitude)   integers, exactly
+//   FromRealDouble(d)                        the value of a Real held in a double, exactly
+//   NearestDouble(v)                         v rounded to a double
+//   Beside(v)                                a double beside v and v's side of it
+//   FromRealWord(w), ToRealWord(v)           a Real's 48-bit word read exactly; the store
+//                                            (40 bits, ties away; nothing where no Real fits)
+//   FromBits(b), ToBits(v)                   the 80-bit memory form
+//   Add, Sub, Mul, Div, Negate, Abs          64-bit significand, round to nearest even
+//   Compare(a, b), TruncToInt32(v)           exact order (NaN unordered); int(v)
+// Engine values stay inside the numeric layer: the rest of the code sees Real, Extended and
+// the 80-bit bits.
 
+#include <compare>
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "numeric/bits80.hpp"
-#include "numeric/soft_extended.hpp"
+#include "numeric/soft_engine.hpp"
 #include "numeric/x87_extended.hpp"
 
 #if NUMERIC_HAVE_X87 && !defined(NUMERIC_SOFT_EXTENDED)
@@ -26,18 +41,51 @@
 #endif
 
 namespace numeric {
+
+template <class E>
+concept Engine = requires(typename E::Value v, double d, std::uint64_t word, Bits80 bits) {
+  { E::FromInt64(std::int64_t{}) } -> std::same_as<typename E::Value>;
+  { E::FromUint64(bool{}, word) } -> std::same_as<typename E::Value>;
+  { E::FromRealDouble(d) } -> std::same_as<typename E::Value>;
+  { E::NearestDouble(v) } -> std::same_as<double>;
+  { E::Beside(v) } -> std::same_as<DoubleBeside>;
+  { E::FromRealWord(word) } -> std::same_as<typename E::Value>;
+  { E::ToRealWord(v) } -> std::same_as<std::optional<std::uint64_t>>;
+  { E::FromBits(bits) } -> std::same_as<typename E::Value>;
+  { E::ToBits(v) } -> std::same_as<Bits80>;
+  { E::Add(v, v) } -> std::same_as<typename E::Value>;
+  { E::Sub(v, v) } -> std::same_as<typename E::Value>;
+  { E::Mul(v, v) } -> std::same_as<typename E::Value>;
+  { E::Div(v, v) } -> std::same_as<typename E::Value>;
+  { E::Negate(v) } -> std::same_as<typename E::Value>;
+  { E::Abs(v) } -> std::same_as<typename E::Value>;
+  { E::Compare(v, v) } -> std::same_as<std::partial_ordering>;
+  { E::TruncToInt32(v) } -> std::same_as<std::int32_t>;
+};
+
+static_assert(Engine<SoftEngine>);
+#if NUMERIC_HAVE_X87
+static_assert(Engine<x87::X87Engine>);
+#endif
+
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
 #if NUMERIC_USES_X87
-namespace engine = x87;
-using EngineValue = long double;
+using ActiveEngine = x87::X87Engine;
 #else
-namespace engine = soft;
-using EngineValue = Bits80;
+using ActiveEngine = SoftEngine;
 #endif
+using EngineValue = ActiveEngine::Value;
 
 // "x87" or "software": which arithmetic this build uses.
 constexpr const char* ArithmeticName() { return NUMERIC_USES_X87 ? "x87" : "software"; }
+
+// Puts the arithmetic into the mode it is exact in; a program calls it where it starts.
+inline void EnsureExactArithmetic() {
+#if NUMERIC_USES_X87
+  x87::EnsureExactMode();
+#endif
+}
 
 // Integers convert exactly (64 significand bits hold any of them); bool and characters are
 // not numbers here.
@@ -46,52 +94,50 @@ concept ExactInteger = std::integral<T> && !std::same_as<T, bool> && !std::same_
                        !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
                        !std::same_as<T, char32_t>;
 
-// The result of an arithmetic expression. It lives only inside the expression that made it:
-// it converts to Real (rounding, as an assignment does) or to a named Extended, and the
-// operators take it only as a temporary, so `auto t = x - 2;` cannot carry extended
-// precision on unnoticed.
-class [[nodiscard]] Intermediate {
- public:
-  explicit constexpr Intermediate(EngineValue value) : value_(value) {}
-  constexpr EngineValue Take() && { return value_; }
+template <ExactInteger I>
+constexpr EngineValue EngineFromInteger(I v) {
+  if constexpr (std::signed_integral<I>) {
+    return ActiveEngine::FromInt64(static_cast<std::int64_t>(v));
+  } else {
+    return ActiveEngine::FromUint64(false, static_cast<std::uint64_t>(v));
+  }
+}
 
- private:
-  EngineValue value_;
-};
+// The result of an arithmetic expression, defined with the operators.
+template <class Node>
+class Intermediate;
 
 class Extended {
  public:
   constexpr Extended() = default;
   template <ExactInteger I>
-  constexpr Extended(I v) : value_(FromInteger(v)) {}  // exact, so implicit
+  constexpr Extended(I v) : Extended(FromEngine(EngineFromInteger(v))) {}  // exact, so implicit
   // A binary floating-point value would bring its own rounding into the arithmetic.
   template <std::floating_point F>
   Extended(F) = delete;
-  constexpr Extended(Intermediate&& result) : value_(std::move(result).Take()) {}  // kept on purpose
+  // Naming an expression's result keeps it in extended precision: evaluated exactly, once.
+  template <class Node>
+  constexpr Extended(Intermediate<Node>&& result) : Extended(FromEngine(std::move(result).Exact())) {}  // kept on purpose
 
-  static constexpr Extended FromEngine(EngineValue value) {
-    Extended e;
-    e.value_ = value;
-    return e;
-  }
-  static Extended FromBits(Bits80 bits) { return FromEngine(engine::FromBits(bits)); }
-
-  constexpr EngineValue Engine() const { return value_; }
-  Bits80 Bits() const { return engine::ToBits(value_); }
+  static Extended FromBits(Bits80 bits) { return FromEngine(ActiveEngine::FromBits(bits)); }
+  Bits80 Bits() const { return ActiveEngine::ToBits(value_); }
   // Nearest double, for messages and approximate checks only.
   double ToDouble() const { return ApproximateDouble(Bits()); }
 
- private:
-  template <ExactInteger I>
-  static constexpr EngineValue FromInteger(I v) {
-    if constexpr (std::signed_integral<I>) {
-      return engine::FromInt64(static_cast<std::int64_t>(v));
-    } else {
-      return engine::FromUint64(false, static_cast<std::uint64_t>(v));
-    }
+  // For the numeric layer itself.
+  static constexpr Extended FromEngine(EngineValue value) {
+    Extended e;
+    e.value_ = value;
+    e.beside_ = ActiveEngine::Beside(value);
+    return e;
   }
+  constexpr EngineValue Engine() const { return value_; }
+  // Kept with the value so that comparing with a Real needs no extended arithmetic.
+  constexpr DoubleBeside Beside() const { return beside_; }
 
+ private:
   EngineValue value_{};
+  DoubleBeside beside_{0.0, 0};
 };
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE

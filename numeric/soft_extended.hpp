@@ -121,8 +121,8 @@ constexpr Bits80 FromBits(Bits80 a) { return a; }
 constexpr std::optional<std::uint64_t> ToRealWord(Bits80 a) { return RoundBits80ToWord(a); }
 constexpr Bits80 FromRealWord(std::uint64_t word) { return WordToBits80(word); }
 
-constexpr Bits80 Negate(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp ^ 0x8000U)}; }
-constexpr Bits80 Abs(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp & 0x7FFFU)}; }
+constexpr Bits80 Negate(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp ^ kExtendedSignMask)}; }
+constexpr Bits80 Abs(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp & kExtendedExponentMask)}; }
 
 // Finite, nonzero and not subnormal: what nearly every operation sees, and gets a short way.
 constexpr bool IsNormal(Bits80 b) {

@@ -2,7 +2,7 @@
 
 // The extended arithmetic on the x87 unit itself, where `long double` is its 80-bit format.
 // Exact only while the unit's precision control says 64 bits and its rounding says nearest;
-// EnsureExactMode makes sure of both before any operation of the program runs.
+// A program calls EnsureExactMode where it starts, before any operation.
 
 #include <cfloat>
 
@@ -14,7 +14,6 @@
 
 #if NUMERIC_HAVE_X87
 
-#include <bit>
 #include <compare>
 #include <cstdint>
 #include <cstring>
@@ -34,9 +33,6 @@ std::uint16_t ControlWord();
 void SetControlWord(std::uint16_t word);
 // Puts the unit into 64-bit precision, round to nearest; true when it already was.
 bool EnsureExactMode();
-
-// Every translation unit that uses the unit runs the check during start-up.
-inline const bool kExactModeAtStart = EnsureExactMode();
 
 inline Bits80 ToBits(long double v) {
   Bits80 b;
@@ -62,14 +58,20 @@ inline long double FromBits(Bits80 b) {
 // it carried into that bit: 0111...1x became 1000...0, the pattern of a tie, and then the
 // 80-bit value itself says whether it lay below the tie.
 constexpr std::optional<std::uint64_t> ToRealWord(long double v) {
-  constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << (52 - kRealFractionBits)) - 1;
+  constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDoubleBitsBeyondReal) - 1;
   constexpr std::uint64_t kTie = (kDroppedMask + 1) >> 1;
   const double rounded = static_cast<double>(v);
-  auto bits = std::bit_cast<std::uint64_t>(rounded);
+  auto bits = BitCast<std::uint64_t>(rounded);
   if ((bits & kDroppedMask) == kTie && __builtin_fabsl(v) < __builtin_fabs(rounded)) bits &= ~kDroppedMask;
-  return RoundDoubleToWord(std::bit_cast<double>(bits));
+  return RoundDoubleToWord(BitCast<double>(bits));
 }
 constexpr long double FromRealWord(std::uint64_t word) { return static_cast<long double>(WordToDouble(word)); }
+constexpr long double FromRealDouble(double d) { return d; }
+constexpr double NearestDouble(long double v) { return static_cast<double>(v); }
+constexpr DoubleBeside Beside(long double v) {
+  const double nearest = static_cast<double>(v);
+  return {nearest, v > nearest ? 1 : (v < nearest ? -1 : 0)};
+}
 
 constexpr long double FromInt64(std::int64_t v) { return static_cast<long double>(v); }
 constexpr long double FromUint64(bool sign, std::uint64_t magnitude) {
@@ -89,6 +91,28 @@ constexpr std::int32_t TruncToInt32(long double a) {
   if (!(a > -2147483649.0L && a < 2147483648.0L)) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(a);
 }
+
+// The unit as an engine (see extended.hpp).
+struct X87Engine {
+  using Value = long double;
+  static constexpr auto& FromInt64 = x87::FromInt64;
+  static constexpr auto& FromUint64 = x87::FromUint64;
+  static constexpr auto& FromRealDouble = x87::FromRealDouble;
+  static constexpr auto& NearestDouble = x87::NearestDouble;
+  static constexpr auto& Beside = x87::Beside;
+  static constexpr auto& FromRealWord = x87::FromRealWord;
+  static constexpr auto& ToRealWord = x87::ToRealWord;
+  static constexpr auto& FromBits = x87::FromBits;
+  static constexpr auto& ToBits = x87::ToBits;
+  static constexpr auto& Add = x87::Add;
+  static constexpr auto& Sub = x87::Sub;
+  static constexpr auto& Mul = x87::Mul;
+  static constexpr auto& Div = x87::Div;
+  static constexpr auto& Negate = x87::Negate;
+  static constexpr auto& Abs = x87::Abs;
+  static constexpr auto& Compare = x87::Compare;
+  static constexpr auto& TruncToInt32 = x87::TruncToInt32;
+};
 
 }  // namespace numeric::x87
 

@@ -36,6 +36,7 @@ void DrawFrame(const WindowBounds& w) {
 
 template <class Open>
 int Run(const PlotProgram& program, const Open& openGraphics) {
+  numeric::EnsureExactArithmetic();
   try {
     openGraphics();
     platform::ClearDevice();

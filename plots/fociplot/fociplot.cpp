@@ -20,24 +20,30 @@ Real f(Real px, Real py) { return FourFocus(px, py, K); }
 
 namespace {
 
-// The start, step and number of intervals of one coordinate.
-struct Axis {
+// One coordinate cut into a counted number of equal steps.
+struct Subdivision {
   const Real& min;
   const Real& step;
   const std::int16_t& count;
 };
 
 // One pass: `across.count` lines at `fixed`, each of `along.count` intervals from `ta` to `tb`,
-// every line starting at the window's edge with the same first pair.
-void Pass(Real& fixed, Real& ta, Real& tb, const Axis& across, const Axis& along, Direction direction,
-          plots::CrossingRule rule) {
-  const auto sample = [direction, &fixed](Real t) { return direction == Direction::AlongX ? f(t, fixed) : f(fixed, t); };
+// every line starting at the window's edge with the same first pair. The first sample of an
+// interval is the second of the one before (its ta is that tb, exactly), so it is carried
+// over instead of computed again.
+template <Direction direction>
+void ScanCountedLines(Real& fixed, Real& ta, Real& tb, const Subdivision& across, const Subdivision& along,
+                      plots::CrossingRule rule) {
+  const auto sample = [&fixed](Real t) {
+    return direction == Direction::AlongX ? FourFocus(t, fixed, K) : FourFocus(fixed, t, K);
+  };
   fixed = across.min;
   for (r = 0; r < across.count; ++r) {
     ta = along.min;
     tb = along.min + along.step;
+    fb = sample(ta);
     for (c = 0; c < along.count; ++c) {
-      fa = sample(ta);
+      fa = fb;
       fb = sample(tb);
       rule(ta, fa, tb, fb, fixed, direction, kTolerance);
       ta = tb;
@@ -55,10 +61,10 @@ void Scan(plots::CrossingRule rule) {
   hx = (xmax - xmin) / NX;
   hy = (ymax - ymin) / NY;
   K = 63.99_ext;
-  const Axis xAxis{xmin, hx, NX};
-  const Axis yAxis{ymin, hy, NY};
-  Pass(y, xa, xb, yAxis, xAxis, Direction::AlongX, rule);  // rows, from the bottom up
-  Pass(x, ya, yb, xAxis, yAxis, Direction::AlongY, rule);  // then columns, from the left
+  const Subdivision xSteps{xmin, hx, NX};
+  const Subdivision ySteps{ymin, hy, NY};
+  ScanCountedLines<Direction::AlongX>(y, xa, xb, ySteps, xSteps, rule);  // rows, from the bottom up
+  ScanCountedLines<Direction::AlongY>(x, ya, yb, xSteps, ySteps, rule);  // then columns, from the left
 }
 
 void Trace(const plots::WindowBounds& window) {

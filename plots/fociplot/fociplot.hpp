@@ -21,7 +21,7 @@ extern Real x, ya, yb;  // columns
 extern Real fa, fb;
 extern std::int16_t r, c;
 
-using namespace numeric::literals;
+using numeric::literals::operator""_ext;
 inline constexpr numeric::Extended kTolerance = 1e-6_ext;
 
 Real f(Real x, Real y);

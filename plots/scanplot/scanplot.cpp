@@ -16,8 +16,8 @@ namespace {
 // f with the fourth power of `first` formed and added first: p + q on rows, q + p on columns.
 Real Quartic(Real first, Real second) { return ((first * first) * first) * first + ((second * second) * second) * second - 50; }
 
-// The range of one coordinate and its step.
-struct Axis {
+// One coordinate stepped from its minimum while below its maximum.
+struct SteppedRange {
   const Real& min;
   const Real& max;
   const Real& step;
@@ -25,14 +25,17 @@ struct Axis {
 
 // One pass: lines at `fixed` from across.min while below across.max, each cut into cells
 // from `ta` to `tb` along the other axis while tb lies below along.max.
-void Pass(Real& fixed, Real& ta, Real& tb, const Axis& across, const Axis& along, Direction direction,
-          plots::CrossingRule rule) {
+// The first sample of a cell is the second of the one before (its ta is that tb, exactly), so
+// it is carried over instead of computed again.
+void ScanSteppedLines(Real& fixed, Real& ta, Real& tb, const SteppedRange& across, const SteppedRange& along,
+                      Direction direction, plots::CrossingRule rule) {
   fixed = across.min;
   while (across.max > fixed) {
     ta = along.min;
     tb = ta + along.step;
+    fb = Quartic(ta, fixed);
     while (along.max > tb) {
-      fa = Quartic(ta, fixed);
+      fa = fb;
       fb = Quartic(tb, fixed);
       rule(ta, fa, tb, fb, fixed, direction, kTolerance);
       ta = tb;
@@ -47,10 +50,10 @@ void Pass(Real& fixed, Real& ta, Real& tb, const Axis& across, const Axis& along
 void Scan(plots::CrossingRule rule) {
   hx = 0.04_ext;
   hy = 0.04_ext;
-  const Axis xAxis{xmin, xmax, hx};
-  const Axis yAxis{ymin, ymax, hy};
-  Pass(y, xa, xb, yAxis, xAxis, Direction::AlongX, rule);  // rows, from the bottom up, each from the left
-  Pass(x, ya, yb, xAxis, yAxis, Direction::AlongY, rule);  // then columns, from the left, each from the bottom
+  const SteppedRange xRange{xmin, xmax, hx};
+  const SteppedRange yRange{ymin, ymax, hy};
+  ScanSteppedLines(y, xa, xb, yRange, xRange, Direction::AlongX, rule);  // rows, from the bottom up, each from the left
+  ScanSteppedLines(x, ya, yb, xRange, yRange, Direction::AlongY, rule);  // then columns, from the left, each from the bottom
 }
 
 void Trace(const plots::WindowBounds& window) {

@@ -16,7 +16,7 @@ extern Real y, xa, xb;  // rows
 extern Real x, ya, yb;  // columns
 extern Real fa, fb;
 
-using namespace numeric::literals;
+using numeric::literals::operator""_ext;
 inline constexpr numeric::Extended kTolerance = 0.01_ext;
 
 // Both passes, every pair of samples handed to `rule`.

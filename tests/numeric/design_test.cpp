@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <utility>
 
 #include "numeric/real.hpp"
 
 namespace {
 
 using numeric::Extended;
-using numeric::Intermediate;
 using numeric::Real;
+
+// What `x - 2` is: a node of the expression, not yet a number.
+using Intermediate = decltype(std::declval<const Real&>() - 2);
 
 template <class A, class B>
 concept Multipliable = requires(A&& a, B&& b) { std::forward<A>(a) * std::forward<B>(b); };
@@ -29,12 +32,30 @@ static_assert(!Multipliable<const Real&, Intermediate&>);
 static_assert(!std::is_convertible_v<Intermediate&, Real>);
 static_assert(!std::is_convertible_v<Intermediate&, Extended>);
 
+static_assert(!std::is_convertible_v<const Intermediate&, Real>);
+static_assert(!Multipliable<const Intermediate&, int>);
+template <class A>
+concept Truncatable = requires(A&& a) { numeric::Trunc(std::forward<A>(a)); };
+static_assert(!Truncatable<Intermediate&>);
+static_assert(Truncatable<Intermediate>);
+// A double deep inside an expression is refused as well as at its top.
+static_assert(!Multipliable<Intermediate, double>);
+static_assert(!Multipliable<decltype(std::declval<const Real&>() * std::declval<const Real&>()), float>);
+
 // What is allowed: temporaries, named Reals and deliberately named Extendeds.
 static_assert(Multipliable<Intermediate, const Real&>);
 static_assert(Multipliable<const Extended&, const Real&>);
 static_assert(Multipliable<const Real&, int>);
 static_assert(std::is_convertible_v<Intermediate, Real>);
 static_assert(std::is_convertible_v<Intermediate, Extended>);
+
+// An expression holds its operands' values, not references to them: storing it into one of
+// its own operands reads that operand's old value.
+TEST(ArithmeticDesign, AnExpressionHoldsItsOperandsValues) {
+  Real x = 3;
+  x = x * x - x;
+  EXPECT_TRUE(x == 6);
+}
 
 TEST(ArithmeticDesign, FocalDistanceReadsLikeTheMath) {
   const Real x = 3;

@@ -22,8 +22,8 @@ Extended FromParts(bool sign, int power, std::uint64_t sig) {
 }
 
 TEST(Real, IsSixBytesLaidOutAsSpecifiedWord) {
-  EXPECT_EQ(sizeof(Real), 6U);
   const Real minusFive = -5;
+  EXPECT_EQ(minusFive.Bytes().size(), 6U);
   EXPECT_EQ(minusFive.Word(), 0xA00000000083ULL);
   EXPECT_EQ(minusFive.Bytes()[0], 0x83);  // exponent byte first
   EXPECT_EQ(minusFive.Bytes()[5], 0xA0);  // sign in the top bit of the last byte
@@ -168,6 +168,34 @@ TEST(Real, ExpressionsRoundOnlyWhenStored) {
   const Real rounded = x * 3;  // the store rounds the extended product
   EXPECT_TRUE(rounded == 1);
   EXPECT_FALSE(x * 3 == 1);  // unrounded, the product is not 1
+}
+
+}  // namespace
+
+namespace {
+
+// An Extended against a Real is decided in double from the double beside the Extended; the
+// extended comparison of both is the reference. Values next to, on and far from Reals, and
+// beyond the range of double.
+TEST(Extended, ComparesWithARealAsInExtended) {
+  const Extended lastBit = PowerOfTwo(-65);  // below the last bit of 0.5
+  const Extended extendeds[] = {
+      Extended(1) / 2,      Extended(1) / 2 + lastBit, Extended(1) / 2 - lastBit, -(Extended(1) / 2 + lastBit),
+      1e-6_ext,             0.01_ext,                  Extended(0),              Extended(0) / 0,
+      Extended(1) / 0,      Extended(-1) / 0,          PowerOfTwo(2000),         -PowerOfTwo(2000),
+      PowerOfTwo(-2000),    -PowerOfTwo(-2000),        PowerOfTwo(-128) - PowerOfTwo(-200),
+      FromParts(false, 126, ~std::uint64_t{0} << 24) + PowerOfTwo(60),
+  };
+  const Real reals[] = {Real(Extended(1) / 2), Real(-(Extended(1) / 2)), Real(1e-6_ext), Real(0.01_ext), Real(), Real(PowerOfTwo(-128)),
+                        Real::FromWord(0x7FFFFFFFFFFFULL), Real(1), Real(-1)};
+  for (const Extended& e : extendeds) {
+    for (const Real& r : reals) {
+      const Extended asExtended = r.ToExtended();
+      EXPECT_EQ(e <=> r, e <=> asExtended) << e.ToDouble() << " against " << asExtended.ToDouble();
+      EXPECT_EQ(r <=> e, asExtended <=> e) << asExtended.ToDouble() << " against " << e.ToDouble();
+      EXPECT_EQ(e == r, e == asExtended);
+    }
+  }
 }
 
 }  // namespace

@@ -19,12 +19,19 @@ struct SignCase {
 };
 
 TEST(SignOf, ClassifiesWithAStrictDeadBandComparedInExtended) {
+  const Extended lastBit = Extended::FromBits(numeric::MakeBits80(false, numeric::kExtendedBias - 64, numeric::kLeadingBit));
+  const Extended justAboveHalf = Extended(1) / 2 + lastBit;  // above every Real near 0.5
   const SignCase cases[] = {
       {0, 1e-6_ext, 0},          {0, 0.01_ext, 0},           {-5e-7_ext, 1e-6_ext, 0},
       {-2e-6_ext, 1e-6_ext, -1}, {3e-6_ext, 1e-6_ext, 1},    {0.009_ext, 0.01_ext, 0},
       {0.02_ext, 0.01_ext, 1},   {-0.02_ext, 0.01_ext, -1},  {1e-6_ext, 1e-6_ext, 0},  // the Real lies below 1e-6
       {0.01_ext, 0.01_ext, 1},   {-0.01_ext, 0.01_ext, -1},  // the Real lies above 0.01
       {1000, 0.01_ext, 1},       {-1000, 0.01_ext, -1},
+      // At the edge: a tolerance equal to |v| is not above it.
+      {0.5_ext, Extended(1) / 2, 1},  {-0.5_ext, Extended(1) / 2, -1},
+      {0.5_ext, justAboveHalf, 0},
+      // Zero outside the band (a tolerance of 0 or below): v / |v| is a NaN, not above 0.
+      {0, Extended(0), -1},      {0, Extended(-1), -1},      {2, Extended(-1), 1},
   };
   for (const SignCase& c : cases) {
     EXPECT_EQ(plots::SignOf(c.value, c.tolerance), c.expected) << c.value.ToExtended().ToDouble();

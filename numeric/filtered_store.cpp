@@ -1,0 +1,7 @@
+#include "numeric/filtered_store.hpp"
+
+namespace numeric {
+
+FilteredStoreCounters filteredStores;
+
+}  // namespace numeric

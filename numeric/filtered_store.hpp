@@ -1,0 +1,123 @@
+#pragma once
+
+// Storing an expression into a Real: the extended evaluation rounded to 40 bits, decided from
+// the double evaluation and its error bound whenever that proves the answer, else by the
+// exact evaluation with the engine.
+
+#include <cmath>
+#include <cstdint>
+
+#include "numeric/expression.hpp"
+#include "numeric/real_type.hpp"
+
+namespace numeric {
+
+// A narrow window on the stores, for the tests. `exactFallbacks` counts the stores the
+// bound could not decide. While `checking` is set, every store the bound decided is also
+// evaluated exactly: `checked` counts those and `differences` the ones that disagreed.
+struct FilteredStoreCounters {
+  std::uint64_t exactFallbacks = 0;
+  std::uint64_t checked = 0;
+  std::uint64_t differences = 0;
+  bool checking = false;
+};
+extern FilteredStoreCounters filteredStores;
+
+inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
+namespace expression {
+
+// |x - d| <= (gamma_n(u) + gamma_n(v)) M for the extended value x and the double d (see
+// expression.hpp), with M the magnitude computed exactly. The computed magnitude rounds down
+// at most 2n + 2 times by a factor 1 - u (all its terms are nonnegative: a product and its
+// underflow term, a rounded leaf), and the bound's own product once more; with
+// gamma_n(w) <= n w (1 + 2 n w), for n <= kMaxRoundings n (u + v) (1 + 2^-30) covers it all.
+inline constexpr int kMaxRoundings = 1 << 20;
+constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p-64) * (1 + 0x1p-30); }
+
+// The ends of the Real range, left to the exact evaluation: below 2^-127 lie zero and the
+// smallest Reals, at 2^126 and above the largest binade, whose rounding can overflow.
+inline constexpr double kSmallestDecided = 0x1p-127;
+inline constexpr double kLargestDecided = 0x1p126;
+
+// The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
+// rounding of the double d, comes from Veltkamp's split (t = (2^13 + 1) d; R = t + (d - t) is
+// d rounded to nearest at 53 - 13 bits). Its rounding boundaries lie half a unit of R either
+// side; half a unit of d's binade, h, is that distance, also below a power of two R, where d
+// lies in the binade below and the boundary half as far. The extended value x lies within
+// `margin` of d; if margin < h - |d - R| (exact: both are multiples of d's last place below
+// h), x lies strictly between the boundaries and rounds to R. A tie leaves nothing, so it
+// never passes, and neither does a NaN. The tests are combined without branches: one branch
+// per store.
+[[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
+  constexpr double kSplitter = static_cast<double>((std::uint64_t{1} << kDoubleBitsBeyondReal) + 1);
+  constexpr std::uint64_t kExponentMask = kDoubleExponentMax << DoubleFormat::kFractionBits;
+  constexpr double kHalfUnitOfBinade = 1.0 / static_cast<double>(std::uint64_t{1} << (kRealFractionBits + 1));
+  const double d = a.value;
+  const double magnitude = std::fabs(d);
+  const double t = kSplitter * d;
+  stored = t + (d - t);
+  const double halfUnit = BitCast<double>(BitCast<std::uint64_t>(magnitude) & kExponentMask) * kHalfUnitOfBinade;
+  const double margin = factor * a.magnitude;
+  return (magnitude >= kSmallestDecided) & (magnitude < kLargestDecided) & (margin < halfUnit - std::fabs(d - stored));
+}
+
+// A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
+// also what the extended sum gives: the Real is then its 40-bit rounding, ties away from zero,
+// decided exactly (the running sums x = x + hx land on ties now and then).
+template <class Op, class L, class R>
+bool ExactSum(const Additive<Op, L, R>& node, double& stored) {
+  const double a = node.left.Approximate().value;
+  const double b = Op::Apply(0.0, node.right.Approximate().value);
+  const double s = a + b;
+  const double bPart = s - a;
+  const double error = (a - (s - bPart)) + (b - bPart);
+  if (error != 0) return false;
+  const double magnitude = std::fabs(s);
+  if (s != 0 && !(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return false;
+  stored = WordToDouble(*RoundDoubleToWord(s));  // +0 for a zero sum, whatever the signs
+  return true;
+}
+
+template <class Node>
+inline constexpr bool kIsExactLeafSum = false;
+template <class Op, class L, class R>
+inline constexpr bool kIsExactLeafSum<Additive<Op, L, R>> = L::kExact && R::kExact;
+
+// The rare paths take the exact value alone: the node's evaluation is inlined into them, so
+// that the node never has to be built in memory on the common path.
+[[gnu::noinline, gnu::cold]] inline Real StoreExactly(EngineValue exact) {
+  ++filteredStores.exactFallbacks;
+  return Real(Extended::FromEngine(exact));
+}
+
+[[gnu::noinline, gnu::cold]] inline void Check(EngineValue exact, Real decided) {
+  ++filteredStores.checked;
+  if (Real(Extended::FromEngine(exact)).Word() != decided.Word()) ++filteredStores.differences;
+}
+
+template <class Node>
+[[gnu::always_inline]] inline Real Store(Node node) {
+  static_assert(Node::kRoundings <= kMaxRoundings, "an expression too long for the store's error bound");
+  if constexpr (Node::kFilterable) {
+    double decided = 0;
+    bool proven = Proven(node.Approximate(), BoundFactor(Node::kRoundings), decided);
+    if constexpr (kIsExactLeafSum<Node>) {
+      if (!proven) proven = ExactSum(node, decided);
+    }
+    if (proven) [[likely]] {
+      const Real stored = Access::FromValue(decided);
+      if (filteredStores.checking) [[unlikely]]
+        Check(node.Exact(), stored);
+      return stored;
+    }
+  }
+  return StoreExactly(node.Exact());
+}
+
+}  // namespace expression
+
+template <class Node>
+[[gnu::always_inline]] inline Real::Real(Intermediate<Node>&& v) : Real(expression::Store(std::move(v).TakeNode())) {}
+
+}  // namespace NUMERIC_ARITHMETIC_NAMESPACE
+}  // namespace numeric

@@ -1,0 +1,40 @@
+#pragma once
+
+// The binary formats the arithmetic moves between, each described once; the conversions are
+// written from these descriptions.
+
+namespace numeric {
+
+// The 6-byte real as its 48-bit word (the six bytes read little-endian).
+struct RealFormat {
+  static constexpr int kExponentBits = 8;  // bits 7..0, biased; 0 means the value 0
+  static constexpr int kBias = 129;
+  static constexpr int kFractionShift = kExponentBits;  // the fraction lies just above
+  static constexpr int kFractionBits = 39;              // below a hidden leading 1
+  static constexpr int kSignBit = kFractionShift + kFractionBits;
+  static constexpr int kMaxExponent = (1 << kExponentBits) - 1;  // a value like any other
+};
+
+// The 80-bit extended format as it lies in memory: the significand with an explicit leading
+// bit, then a 16-bit half with the sign on top of the biased exponent.
+struct ExtendedFormat {
+  static constexpr int kSignificandBits = 64;
+  static constexpr int kExponentBits = 15;
+  static constexpr int kBias = 16383;
+  static constexpr int kMaxExponent = (1 << kExponentBits) - 1;  // infinities and NaNs
+  static constexpr int kSignBit = kExponentBits;                 // of the 16-bit half
+};
+
+// IEEE double, which holds every Real exactly.
+struct DoubleFormat {
+  static constexpr int kFractionBits = 52;
+  static constexpr int kExponentBits = 11;
+  static constexpr int kBias = 1023;
+  static constexpr int kSignBit = 63;
+  static constexpr int kMaxExponent = (1 << kExponentBits) - 1;
+};
+
+// How many of a double's fraction bits a Real does not keep.
+inline constexpr int kDoubleBitsBeyondReal = DoubleFormat::kFractionBits - RealFormat::kFractionBits;
+
+}  // namespace numeric

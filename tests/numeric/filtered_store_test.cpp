@@ -1,0 +1,87 @@
+// Stores placed on and next to the rounding boundaries of the 6-byte format, at the bottom of
+// a binade, at the ends of the Real range and under cancellation: the error bound must leave
+// each undecidable one to the exact evaluation, and every answer must be the exact one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "numeric/real.hpp"
+
+namespace {
+
+using numeric::Extended;
+using numeric::MakeBits80;
+using numeric::Real;
+
+Extended PowerOfTwo(int power) {
+  return Extended::FromBits(MakeBits80(false, numeric::kExtendedBias + power, numeric::kLeadingBit));
+}
+Real RealPowerOfTwo(int power) { return Real(PowerOfTwo(power)); }
+// Expected values go through the engine's own store (a named Extended is exact).
+Real Exactly(const Extended& e) { return Real(e); }
+
+struct StoreCase {
+  const char* name;
+  std::function<Real()> store;
+  Real expected;
+  bool fallsBack;  // whether the bound must leave it to the exact evaluation
+};
+
+class FilteredStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    numeric::filteredStores = {};
+    numeric::filteredStores.checking = true;
+  }
+  void TearDown() override { numeric::filteredStores = {}; }
+};
+
+TEST_F(FilteredStore, LeavesWhatTheBoundCannotDecideToTheExactEvaluation) {
+  const Real one = 1;
+  const Real two = 2;
+  const Real halfUnit = RealPowerOfTwo(-40);  // half a unit of the last place of 1
+  const Real far = RealPowerOfTwo(-60);       // far below a Real's precision, within the extended's
+  const Real a = Exactly(Extended(1) + PowerOfTwo(-20));
+  const Real b = Exactly(Extended(1) + PowerOfTwo(-27));
+  const Real below = Exactly(Extended(1) - PowerOfTwo(-21));
+  const Real above = Exactly(Extended(1) + PowerOfTwo(-21));
+  const Real tie = Exactly(Extended(1) + PowerOfTwo(-19) + PowerOfTwo(-39));  // a * a, rounded away
+  const Real tieDown = Exactly(Extended(1) + PowerOfTwo(-19));
+  const StoreCase cases[] = {
+      {"a running sum on a tie rounds away, decided exactly", [&] { return Real(one + halfUnit); },
+       Exactly(Extended(1) + PowerOfTwo(-39)), false},
+      {"so does a negative one", [&] { return Real(-one - halfUnit); }, Exactly(-(Extended(1) + PowerOfTwo(-39))), false},
+      {"a product on a tie", [&] { return Real(a * a); }, tie, true},
+      {"just below a tie, which double rounds onto it", [&] { return Real(a * a - far); }, tieDown, true},
+      {"just above a tie", [&] { return Real(a * a + far); }, tie, true},
+      {"clear of every boundary", [&] { return Real(a * a + RealPowerOfTwo(-45)); }, tie, false},
+      {"the tie below a power of two, half as far", [&] { return Real(two - halfUnit); }, two, false},
+      {"just below that tie", [&] { return Real((two - halfUnit) - far); }, Exactly(Extended(2) - PowerOfTwo(-39)), true},
+      {"just above that tie", [&] { return Real((two - halfUnit) + far); }, two, true},
+      {"between that tie and the power of two", [&] { return Real(below * above * 2); }, two, false},
+      {"below the smallest Real", [&] { return Real(RealPowerOfTwo(-100) * RealPowerOfTwo(-100)); }, Real(), true},
+      {"the smallest Real", [&] { return Real(RealPowerOfTwo(-64) * RealPowerOfTwo(-64)); }, RealPowerOfTwo(-128), true},
+      {"the largest binade", [&] { return Real(RealPowerOfTwo(63) * RealPowerOfTwo(63)); }, RealPowerOfTwo(126), true},
+      {"cancellation keeps the bits double loses", [&] { return Real(b * b - 1); },
+       Exactly(PowerOfTwo(-26) + PowerOfTwo(-54)), true},
+      {"cancellation to zero", [&] { return Real(b * b - b * b); }, Real(), true},
+      {"a quotient", [&] { return Real(one / 3); }, Exactly(Extended(1) / 3), true},
+  };
+  for (const StoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t fallbacksBefore = numeric::filteredStores.exactFallbacks;
+    EXPECT_EQ(c.store().Word(), c.expected.Word());
+    EXPECT_EQ(numeric::filteredStores.exactFallbacks - fallbacksBefore, c.fallsBack ? 1U : 0U);
+  }
+  EXPECT_EQ(numeric::filteredStores.differences, 0U);
+}
+
+TEST_F(FilteredStore, BeyondTheLargestRealIsAnError) {
+  EXPECT_THROW(Real(RealPowerOfTwo(64) * RealPowerOfTwo(63)), std::overflow_error);
+  const Real largest = Real::FromWord(0x7FFFFFFFFFFFULL);
+  EXPECT_THROW(Real(largest + largest), std::overflow_error);
+  EXPECT_EQ(Real(largest * 1).Word(), largest.Word());
+}
+
+}  // namespace
