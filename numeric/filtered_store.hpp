@@ -4,6 +4,7 @@
 // the double evaluation and its error bound whenever that proves the answer, else by the
 // exact evaluation with the engine.
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -95,10 +96,14 @@ inline constexpr bool kIsExactLeafSum<Additive<Op, L, R>> = L::kExact && R::kExa
   if (Real(Extended::FromEngine(exact)).Word() != decided.Word()) ++filteredStores.differences;
 }
 
+// The bound and the error-free sums take every double operation as rounded to a double. Where
+// expressions carry more precision (32-bit x86, doubles in x87 registers), every store is exact.
+inline constexpr bool kDoubleOperationsRound = FLT_EVAL_METHOD == 0;
+
 template <class Node>
 [[gnu::always_inline]] inline Real Store(Node node) {
   static_assert(Node::kRoundings <= kMaxRoundings, "an expression too long for the store's error bound");
-  if constexpr (Node::kFilterable) {
+  if constexpr (Node::kFilterable && kDoubleOperationsRound) {
     double decided = 0;
     bool proven = Proven(node.Approximate(), BoundFactor(Node::kRoundings), decided);
     if constexpr (kIsExactLeafSum<Node>) {

@@ -72,7 +72,9 @@ TEST_F(FilteredStore, LeavesWhatTheBoundCannotDecideToTheExactEvaluation) {
     SCOPED_TRACE(c.name);
     const std::uint64_t fallbacksBefore = numeric::filteredStores.exactFallbacks;
     EXPECT_EQ(c.store().Word(), c.expected.Word());
-    EXPECT_EQ(numeric::filteredStores.exactFallbacks - fallbacksBefore, c.fallsBack ? 1U : 0U);
+    // Where doubles carry excess precision the bound decides nothing: every store is exact.
+    const bool fallsBack = c.fallsBack || !numeric::expression::kDoubleOperationsRound;
+    EXPECT_EQ(numeric::filteredStores.exactFallbacks - fallbacksBefore, fallsBack ? 1U : 0U);
   }
   EXPECT_EQ(numeric::filteredStores.differences, 0U);
 }

@@ -31,9 +31,14 @@ TEST(EveryStore, TheBoundDecidesOnlyWhatTheExactEvaluationStores) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(counted.differences, 0U);
     EXPECT_GE(counted.checked + counted.exactFallbacks, c.leastStores);
-    // The bound decides nearly all of them; near the curve some are left to the engine.
-    EXPECT_LT(counted.exactFallbacks, counted.checked / 20);
-    EXPECT_GT(counted.exactFallbacks, 0U);
+    // The bound decides nearly all of them; near the curve some are left to the engine. Where
+    // doubles carry excess precision it decides none.
+    if (numeric::expression::kDoubleOperationsRound) {
+      EXPECT_LT(counted.exactFallbacks, counted.checked / 20);
+      EXPECT_GT(counted.exactFallbacks, 0U);
+    } else {
+      EXPECT_EQ(counted.checked, 0U);
+    }
   }
 }
 
