@@ -81,16 +81,6 @@ function firstDifference(actual, expected) {
   return null;
 }
 
-// The status texts as they change, with the page's clock.
-function recordStatus(page) {
-  return page.evaluate(() => {
-    const element = document.getElementById('status');
-    window.statusLog = [[element.textContent, performance.now()]];
-    new MutationObserver(() => window.statusLog.push([element.textContent, performance.now()]))
-      .observe(element, { childList: true, characterData: true, subtree: true });
-  });
-}
-
 let session;
 let pictures;
 
@@ -145,15 +135,26 @@ describe('keys', () => {
   });
 
   test('a key pressed while drawing is kept and ends the wait at once', async () => {
+    // Drawing takes a fraction of a second, too short to press a key from here in time: the
+    // page itself presses one the moment the status says it draws.
     const page = await session.browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.statusLog = [];
+      document.addEventListener('DOMContentLoaded', () => {
+        const element = document.getElementById('status');
+        new MutationObserver(() => {
+          window.statusLog.push([element.textContent, performance.now()]);
+          if (element.textContent === 'drawing') window.dispatchEvent(new KeyboardEvent('keydown', { key: 'q' }));
+        }).observe(element, { childList: true, characterData: true, subtree: true });
+      });
+    });
     await page.goto(`${session.url}?program=fociplot`);
-    await waitForStatus(page, ['drawing']);
-    await recordStatus(page);
-    await page.keyboard.press('q');
     await waitForStatus(page, ['ended'], 30000);
     const log = await page.evaluate(() => window.statusLog);
     assert.deepEqual(log.map(([text]) => text), ['drawing', finished, 'ended']);
+    const drew = log[1][1] - log[0][1];
     const waited = log[2][1] - log[1][1];
+    assert.ok(drew > 20, `drawing took ${drew.toFixed(0)} ms: too short for the key to come while drawing`);
     assert.ok(waited < 100, `the wait took ${waited.toFixed(0)} ms with a key already pressed`);
     await page.close();
   });
