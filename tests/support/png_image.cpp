@@ -61,7 +61,7 @@ void WriteRgbPng(const std::string& path, const Image& image) {
 
 std::string PictureFailuresFolder() { return CURVEPLOTS_PICTURE_FAILURES_DIR; }
 
-std::string ComparePictures(const Image& actual, const std::string& expectedPath) {
+std::string ComparePictures(const Image& actual, const std::string& expectedPath, const std::string& failures) {
   const Image expected = ReadPng(expectedPath);
   std::string difference;
   Image diff = actual;
@@ -82,9 +82,9 @@ std::string ComparePictures(const Image& actual, const std::string& expectedPath
   }
   if (difference.empty()) return difference;
   const std::string name = std::filesystem::path(expectedPath).stem().string();
-  const std::string stem = PictureFailuresFolder() + "/" + name;
+  const std::string stem = failures + "/" + name;
   try {
-    std::filesystem::create_directories(PictureFailuresFolder());
+    std::filesystem::create_directories(failures);
     WriteRgbPng(stem + ".actual.png", actual);
     difference += "; the picture drawn is " + stem + ".actual.png";
     if (actual.width == expected.width && actual.height == expected.height) {

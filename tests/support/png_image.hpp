@@ -32,9 +32,10 @@ void WriteRgbPng(const std::string& path, const Image& image);
 std::string PictureFailuresFolder();
 
 // Compares decoded pixels. On a difference writes NAME.actual.png and NAME.diff.png for the
-// expected NAME.png into PictureFailuresFolder() (the diff: matching pixels faded, differing
-// ones red) and returns a description of the difference saying where they are and how an
-// intended change is accepted; an empty string when the pictures match.
-std::string ComparePictures(const Image& actual, const std::string& expectedPath);
+// expected NAME.png into `failures` (the diff: matching pixels faded, differing ones red) and
+// returns a description of the difference saying where they are and how an intended change is
+// accepted; an empty string when the pictures match.
+std::string ComparePictures(const Image& actual, const std::string& expectedPath,
+                            const std::string& failures = PictureFailuresFolder());
 
 }  // namespace testing_support
