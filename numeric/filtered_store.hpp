@@ -41,24 +41,34 @@ inline constexpr double kLargestDecided = 0x1p126;
 
 // The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
 // rounding of the double d, comes from Veltkamp's split (t = (2^13 + 1) d; R = t + (d - t) is
-// d rounded to nearest at 53 - 13 bits). Its rounding boundaries lie half a unit of R either
-// side; half a unit of d's binade, h, is that distance, also below a power of two R, where d
-// lies in the binade below and the boundary half as far. The extended value x lies within
-// `margin` of d; if margin < h - |d - R| (exact: both are multiples of d's last place below
-// h), x lies strictly between the boundaries and rounds to R. A tie leaves nothing, so it
-// never passes, and neither does a NaN. The tests are combined without branches: one branch
-// per store.
+// d rounded to nearest at 53 - 13 bits). Let p be the largest double below |R| and h half a
+// unit of the 40-bit place in p's binade (2^-40 of that binade's power of two). R's rounding
+// boundaries lie at least h from R: exactly h either side when |R| is no power of two, and
+// for |R| a power of two, p lies in the binade below and the boundary below is h away, the
+// one above 2h. So every boundary lies at least h - |d - R| from d (exact: both are multiples
+// of d's last place, at most 2^12 of them). The extended value x lies within `margin` of d;
+// if margin < h - |d - R|, x lies strictly between the boundaries and rounds to R. A tie
+// leaves nothing (|d - R| >= h), so it never passes, and neither does a NaN.
+// Both come from p's bits: as integers they order like the values (R = 0 wraps to the top,
+// beside the NaNs), so |R| in [2^-127, 2^126) is one unsigned comparison, and h is p's
+// exponent field less 40 (|R| >= 2^-127 keeps it positive). Within that range x, less than h
+// from R, lies in the same range widened by a part in 2^40, which the 6-byte format rounds
+// like any other binade. The tests are combined without branches: one branch per store.
 [[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
-  constexpr double kSplitter = static_cast<double>((std::uint64_t{1} << kDoubleBitsBeyondReal) + 1);
-  constexpr std::uint64_t kExponentMask = kDoubleExponentMax << DoubleFormat::kFractionBits;
-  constexpr double kHalfUnitOfBinade = 1.0 / static_cast<double>(std::uint64_t{1} << (kRealFractionBits + 1));
+  using Bits = std::uint64_t;
+  constexpr double kSplitter = static_cast<double>((Bits{1} << kDoubleBitsBeyondReal) + 1);
+  constexpr Bits kExponentMask = kDoubleExponentMax << DoubleFormat::kFractionBits;
+  constexpr Bits kMagnitudeMask = ~(Bits{1} << DoubleFormat::kSignBit);
+  constexpr Bits kHalfUnitExponent = Bits{RealFormat::kFractionBits + 1} << DoubleFormat::kFractionBits;
+  constexpr Bits kBelowSmallest = BitCast<Bits>(kSmallestDecided) - 1;
+  constexpr Bits kRangeBits = BitCast<Bits>(kLargestDecided) - BitCast<Bits>(kSmallestDecided);
   const double d = a.value;
-  const double magnitude = std::fabs(d);
   const double t = kSplitter * d;
   stored = t + (d - t);
-  const double halfUnit = BitCast<double>(BitCast<std::uint64_t>(magnitude) & kExponentMask) * kHalfUnitOfBinade;
+  const Bits belowStored = (BitCast<Bits>(stored) & kMagnitudeMask) - 1;
+  const double halfUnit = BitCast<double>((belowStored & kExponentMask) - kHalfUnitExponent);
   const double margin = factor * a.magnitude;
-  return (magnitude >= kSmallestDecided) & (magnitude < kLargestDecided) & (margin < halfUnit - std::fabs(d - stored));
+  return (belowStored - kBelowSmallest < kRangeBits) & (margin < halfUnit - std::fabs(d - stored));
 }
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is

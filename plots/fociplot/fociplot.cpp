@@ -31,9 +31,9 @@ struct Subdivision {
 // every line starting at the window's edge with the same first pair. The first sample of an
 // interval is the second of the one before (its ta is that tb, exactly), so it is carried
 // over instead of computed again.
-template <Direction direction>
+template <Direction direction, class Rule>
 void ScanCountedLines(Real& fixed, Real& ta, Real& tb, const Subdivision& across, const Subdivision& along,
-                      plots::CrossingRule rule) {
+                      Rule rule) {
   const auto sample = [&fixed](Real t) {
     return direction == Direction::AlongX ? FourFocus(t, fixed, K) : FourFocus(fixed, t, K);
   };
@@ -53,9 +53,9 @@ void ScanCountedLines(Real& fixed, Real& ta, Real& tb, const Subdivision& across
   }
 }
 
-}  // namespace
-
-void Scan(plots::CrossingRule rule) {
+// Both passes; the rule is a type so that the plotting one is inlined into the loops.
+template <class Rule>
+void ScanWith(Rule rule) {
   NX = 700;
   NY = 700;
   hx = (xmax - xmin) / NX;
@@ -67,9 +67,13 @@ void Scan(plots::CrossingRule rule) {
   ScanCountedLines<Direction::AlongY>(x, ya, yb, xSteps, ySteps, rule);  // then columns, from the left
 }
 
+}  // namespace
+
+void Scan(plots::CrossingRule rule) { ScanWith(rule); }
+
 void Trace(const plots::WindowBounds& window) {
   plots::KeepBounds(window, xmin, xmax, ymin, ymax);
-  Scan(plots::PlotCrossing);
+  ScanWith(plots::PlotCrossingInline{});
 }
 
 const plots::PlotProgram kProgram{

@@ -77,6 +77,38 @@ TEST_F(FilteredStore, LeavesWhatTheBoundCannotDecideToTheExactEvaluation) {
   EXPECT_EQ(numeric::filteredStores.differences, 0U);
 }
 
+// The decision alone, at a margin placed against the boundaries of 1's neighbourhood: half a
+// unit of 1's place is 2^-40 above 1 and 2^-41 below it, where the binade below begins.
+struct DecisionCase {
+  const char* name;
+  double value;
+  double margin;
+  bool proven;
+};
+
+TEST(ProvenStore, KeepsTheMarginInsideTheNearestBoundary) {
+  const DecisionCase cases[] = {
+      {"at a power of two, within the nearer boundary below", 1.0, 0x1.9p-42, true},
+      {"at a power of two, reaching past the boundary below", 1.0, 0x1.8p-41, false},
+      {"just above a power of two, past the boundary below", 1.0 + 0x1p-52, 0x1.8p-41, false},
+      {"mid-binade, the same margin fits", 1.5, 0x1.8p-41, true},
+      {"mid-binade, a margin reaching a boundary", 1.5, 0x1p-40, false},
+      {"just below a power of two, rounding up to it", 1.0 - 0x1p-53, 0x1p-42, true},
+      {"just below a power of two, reaching the tie below it", 1.0 - 0x1p-53, 0x1p-41, false},
+      {"on a tie, with no margin at all", 1.0 + 0x1p-40, 0.0, false},
+      {"below the smallest decided magnitude", 0x1p-128, 0.0, false},
+      {"in the largest binade", 0x1p126, 0.0, false},
+  };
+  for (const DecisionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    double stored = 0;
+    EXPECT_EQ(numeric::expression::Proven({c.value, c.margin}, 1.0, stored), c.proven);
+    if (c.proven) {
+      EXPECT_EQ(stored, c.value < 1 ? 1.0 : c.value);
+    }
+  }
+}
+
 TEST_F(FilteredStore, BeyondTheLargestRealIsAnError) {
   EXPECT_THROW(Real(RealPowerOfTwo(64) * RealPowerOfTwo(63)), std::overflow_error);
   const Real largest = Real::FromWord(0x7FFFFFFFFFFFULL);
