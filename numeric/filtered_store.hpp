@@ -4,6 +4,7 @@
 // the double evaluation and its error bound whenever that proves the answer, else by the
 // exact evaluation with the engine.
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -34,11 +35,6 @@ namespace expression {
 inline constexpr int kMaxRoundings = 1 << 20;
 constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p-64) * (1 + 0x1p-30); }
 
-// The ends of the Real range, left to the exact evaluation: below 2^-127 lie zero and the
-// smallest Reals, at 2^126 and above the largest binade, whose rounding can overflow.
-inline constexpr double kSmallestDecided = 0x1p-127;
-inline constexpr double kLargestDecided = 0x1p126;
-
 // The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
 // rounding of the double d, comes from Veltkamp's split (t = (2^13 + 1) d; R = t + (d - t) is
 // d rounded to nearest at 53 - 13 bits). Let p be the largest double below |R| and h half a
@@ -49,27 +45,41 @@ inline constexpr double kLargestDecided = 0x1p126;
 // of d's last place, at most 2^12 of them). The extended value x lies within `margin` of d;
 // if margin < h - |d - R|, x lies strictly between the boundaries and rounds to R. A tie
 // leaves nothing (|d - R| >= h), so it never passes, and neither does a NaN.
-// Both come from p's bits: as integers they order like the values (R = 0 wraps to the top,
-// beside the NaNs), so |R| in [2^-127, 2^126) is one unsigned comparison, and h is p's
-// exponent field less 40 (|R| >= 2^-127 keeps it positive). Within that range x, less than h
-// from R, lies in the same range widened by a part in 2^40, which the 6-byte format rounds
-// like any other binade. The tests are combined without branches: one branch per store.
+//
+// The ends of the Real range are left to the exact evaluation: p must lie in [2^-127, 2^125),
+// so R in (2^-127, 2^125], away from zero and the smallest Reals and from the largest binade,
+// whose rounding can overflow. h is read from a table by p's exponent field, 0 outside that
+// range (no margin passes 0 - |d - R|); the field is that of (2|R| - 2 ulp) / 2, which drops
+// the sign and wraps R = 0 to the top, beside the infinities and NaNs.
+inline constexpr int kLowestDecidedBinade = -127;
+inline constexpr int kHighestDecidedBinade = 124;
+
+inline constexpr auto kHalfUnitByExponentField = [] {
+  constexpr int kFields = 1 << DoubleFormat::kExponentBits;
+  std::array<double, kFields> table{};
+  for (int binade = kLowestDecidedBinade; binade <= kHighestDecidedBinade; ++binade) {
+    const int field = binade + DoubleFormat::kBias;
+    table[static_cast<std::size_t>(field)] =
+        BitCast<double>(static_cast<std::uint64_t>(field - (RealFormat::kFractionBits + 1)) << DoubleFormat::kFractionBits);
+  }
+  return table;
+}();
+
 [[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
-  using Bits = std::uint64_t;
-  constexpr double kSplitter = static_cast<double>((Bits{1} << kDoubleBitsBeyondReal) + 1);
-  constexpr Bits kExponentMask = kDoubleExponentMax << DoubleFormat::kFractionBits;
-  constexpr Bits kMagnitudeMask = ~(Bits{1} << DoubleFormat::kSignBit);
-  constexpr Bits kHalfUnitExponent = Bits{RealFormat::kFractionBits + 1} << DoubleFormat::kFractionBits;
-  constexpr Bits kBelowSmallest = BitCast<Bits>(kSmallestDecided) - 1;
-  constexpr Bits kRangeBits = BitCast<Bits>(kLargestDecided) - BitCast<Bits>(kSmallestDecided);
+  constexpr double kSplitter = static_cast<double>((std::uint64_t{1} << kDoubleBitsBeyondReal) + 1);
+  constexpr int kFieldShift = DoubleFormat::kFractionBits + 1;
   const double d = a.value;
   const double t = kSplitter * d;
   stored = t + (d - t);
-  const Bits belowStored = (BitCast<Bits>(stored) & kMagnitudeMask) - 1;
-  const double halfUnit = BitCast<double>((belowStored & kExponentMask) - kHalfUnitExponent);
-  const double margin = factor * a.magnitude;
-  return (belowStored - kBelowSmallest < kRangeBits) & (margin < halfUnit - std::fabs(d - stored));
+  const std::uint64_t belowStoredTwice = (BitCast<std::uint64_t>(stored) << 1) - 2;
+  const double halfUnit = kHalfUnitByExponentField[belowStoredTwice >> kFieldShift];
+  return factor * a.magnitude < halfUnit - std::fabs(d - stored);
 }
+
+// The exact sum's range left to the engine: zero and the smallest Reals below, the largest
+// binade, whose rounding can overflow, above.
+inline constexpr double kSmallestDecided = 0x1p-127;
+inline constexpr double kLargestDecided = 0x1p126;
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
 // also what the extended sum gives: the Real is then its 40-bit rounding, ties away from zero,
