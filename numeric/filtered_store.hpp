@@ -36,8 +36,11 @@ inline constexpr int kMaxRoundings = 1 << 20;
 constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p-64) * (1 + 0x1p-30); }
 
 // The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
-// rounding of the double d, comes from Veltkamp's split (t = (2^13 + 1) d; R = t + (d - t) is
-// d rounded to nearest at 53 - 13 bits). Let p be the largest double below |R| and h half a
+// rounding of the double d, ties away from zero, is d's bits with half of the 13 dropped
+// bits' weight added and those bits cleared (a carry runs into the exponent: the next power
+// of two); it is the nearest 40-bit value unless d is a tie, which the test below refuses
+// however R rounds it. Integer steps keep R's latency, which the next store waits for, short.
+// Let p be the largest double below |R| and h half a
 // unit of the 40-bit place in p's binade (2^-40 of that binade's power of two). R's rounding
 // boundaries lie at least h from R: exactly h either side when |R| is no power of two, and
 // for |R| a power of two, p lies in the binade below and the boundary below is h away, the
@@ -50,7 +53,8 @@ constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p
 // so R in (2^-127, 2^125], away from zero and the smallest Reals and from the largest binade,
 // whose rounding can overflow. h is read from a table by p's exponent field, 0 outside that
 // range (no margin passes 0 - |d - R|); the field is that of (2|R| - 2 ulp) / 2, which drops
-// the sign and wraps R = 0 to the top, beside the infinities and NaNs.
+// the sign and wraps R = 0 to the top, beside the infinities and NaNs (which the rounding
+// leaves NaNs, or turns into -0 where the carry reaches the sign).
 inline constexpr int kLowestDecidedBinade = -127;
 inline constexpr int kHighestDecidedBinade = 124;
 
@@ -66,13 +70,14 @@ inline constexpr auto kHalfUnitByExponentField = [] {
 }();
 
 [[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
-  constexpr double kSplitter = static_cast<double>((std::uint64_t{1} << kDoubleBitsBeyondReal) + 1);
+  using Bits = std::uint64_t;
+  constexpr Bits kHalfOfDropped = Bits{1} << (kDoubleBitsBeyondReal - 1);
+  constexpr Bits kKept = ~((Bits{1} << kDoubleBitsBeyondReal) - 1);
   constexpr int kFieldShift = DoubleFormat::kFractionBits + 1;
   const double d = a.value;
-  const double t = kSplitter * d;
-  stored = t + (d - t);
-  const std::uint64_t belowStoredTwice = (BitCast<std::uint64_t>(stored) << 1) - 2;
-  const double halfUnit = kHalfUnitByExponentField[belowStoredTwice >> kFieldShift];
+  const Bits storedBits = (BitCast<Bits>(d) + kHalfOfDropped) & kKept;
+  stored = BitCast<double>(storedBits);
+  const double halfUnit = kHalfUnitByExponentField[((storedBits << 1) - 2) >> kFieldShift];
   return factor * a.magnitude < halfUnit - std::fabs(d - stored);
 }
 
