@@ -38,8 +38,7 @@ template <Direction direction>
 // interval is the second of the one before (its ta is that tb, exactly), so it is carried
 // over instead of computed again. What a line does not change (its fixed coordinate, the
 // step, K) is read into locals once: the compiler cannot see that the stores to the scan's
-// variables leave them alone, and in registers f's terms in the fixed coordinate are
-// computed once a line.
+// variables leave them alone, and would read them again for every sample.
 template <Direction direction, class Rule>
 void ScanCountedLines(Real& fixed, Real& ta, Real& tb, const Subdivision& across, const Subdivision& along,
                       Rule rule) {
