@@ -40,21 +40,21 @@ constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p
 // bits' weight added and those bits cleared (a carry runs into the exponent: the next power
 // of two); it is the nearest 40-bit value unless d is a tie, which the test below refuses
 // however R rounds it. Integer steps keep R's latency, which the next store waits for, short.
-// Let p be the largest double below |R| and h half a
-// unit of the 40-bit place in p's binade (2^-40 of that binade's power of two). R's rounding
-// boundaries lie at least h from R: exactly h either side when |R| is no power of two, and
-// for |R| a power of two, p lies in the binade below and the boundary below is h away, the
-// one above 2h. So every boundary lies at least h - |d - R| from d (exact: both are multiples
-// of d's last place, at most 2^12 of them). The extended value x lies within `margin` of d;
-// if margin < h - |d - R|, x lies strictly between the boundaries and rounds to R. A tie
-// leaves nothing (|d - R| >= h), so it never passes, and neither does a NaN.
+// Let p be the largest double below |R| and h half a unit of the 40-bit place in p's binade
+// (2^-40 of that binade's power of two). R's rounding boundaries lie at least h from R:
+// exactly h either side when |R| is no power of two, and for |R| a power of two, p lies in the
+// binade below and the boundary below is h away, the one above 2h. So every boundary lies at
+// least h - |d - R| from d (exact: both are multiples of d's last place, at most 2^12 of
+// them). The extended value x lies within `margin` of d; if margin < h - |d - R|, x lies
+// strictly between the boundaries and rounds to R. A tie leaves nothing (|d - R| >= h), so
+// it never passes, and neither does a NaN.
 //
 // The ends of the Real range are left to the exact evaluation: p must lie in [2^-127, 2^125),
 // so R in (2^-127, 2^125], away from zero and the smallest Reals and from the largest binade,
 // whose rounding can overflow. h is read from a table by p's exponent field, 0 outside that
-// range (no margin passes 0 - |d - R|); the field is that of (2|R| - 2 ulp) / 2, which drops
-// the sign and wraps R = 0 to the top, beside the infinities and NaNs (which the rounding
-// leaves NaNs, or turns into -0 where the carry reaches the sign).
+// range (no margin passes 0 - |d - R|). The field is taken from R's bits shifted up by one,
+// less two: that drops the sign and wraps R = 0 to the top, beside the infinities and NaNs
+// (which the rounding leaves NaNs, or turns into -0 where the carry reaches the sign).
 inline constexpr int kLowestDecidedBinade = -127;
 inline constexpr int kHighestDecidedBinade = 124;
 

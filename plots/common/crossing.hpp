@@ -37,7 +37,7 @@ using CrossingRule = void (*)(Real ta, Real fa, Real tb, Real fb, Real fixed, Di
 // nonzero class plot nothing, and nearly every pair of a scan is such a pair.
 struct PlotCrossingInline {
   [[gnu::always_inline]] void operator()(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
-                  const Extended& tolerance) const {
+                                         const Extended& tolerance) const {
     const std::int16_t sa = SignOf(fa, tolerance);
     if (sa != 0 && sa == SignOf(fb, tolerance)) [[likely]]
       return;
