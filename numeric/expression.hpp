@@ -244,14 +244,14 @@ using Absolute = Unary<Magnitude, A>;
 // An Extended against a double d that a Real or a 32-bit integer takes: no such double lies
 // strictly between the Extended and the double t beside it, so where d differs from t they
 // compare as t and d do, and where d is t the side decides. A NaN's t is a NaN: unordered.
-constexpr std::partial_ordering CompareBeside(DoubleBeside e, double d) {
+[[gnu::always_inline]] constexpr std::partial_ordering CompareBeside(DoubleBeside e, double d) {
   return e.value != d ? e.value <=> d : e.side <=> 0;
 }
 
 // Exact either way: in double when both sides are exactly doubles (or one is an Extended),
 // else in extended.
 template <class L, class R>
-constexpr std::partial_ordering Compare(const L& l, const R& r) {
+[[gnu::always_inline]] constexpr std::partial_ordering Compare(const L& l, const R& r) {
   if constexpr (L::kExactInDouble && R::kExactInDouble) {
     return l.Approximate().value <=> r.Approximate().value;
   } else if constexpr (std::same_as<L, ExtendedLeaf> && R::kExactInDouble) {
@@ -302,12 +302,12 @@ constexpr auto Abs(A&& a) {
 // Exact comparisons; a NaN compares unordered.
 template <class A, class B>
   requires expression::OperandPair<A, B>
-constexpr std::partial_ordering operator<=>(A&& a, B&& b) {
+[[gnu::always_inline]] constexpr std::partial_ordering operator<=>(A&& a, B&& b) {
   return expression::Compare(expression::ToNode(std::forward<A>(a)), expression::ToNode(std::forward<B>(b)));
 }
 template <class A, class B>
   requires expression::OperandPair<A, B>
-constexpr bool operator==(A&& a, B&& b) {
+[[gnu::always_inline]] constexpr bool operator==(A&& a, B&& b) {
   return expression::Compare(expression::ToNode(std::forward<A>(a)), expression::ToNode(std::forward<B>(b))) ==
          std::partial_ordering::equivalent;
 }

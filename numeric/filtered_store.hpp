@@ -4,6 +4,7 @@
 // the double evaluation and its error bound whenever that proves the answer, else by the
 // exact evaluation with the engine.
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -35,32 +36,56 @@ namespace expression {
 inline constexpr int kMaxRoundings = 1 << 20;
 constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p-64) * (1 + 0x1p-30); }
 
-// The ends of the Real range, left to the exact evaluation: below 2^-127 lie zero and the
-// smallest Reals, at 2^126 and above the largest binade, whose rounding can overflow.
+// The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
+// rounding of the double d, ties away from zero, is d's bits with half of the 13 dropped
+// bits' weight added and those bits cleared (a carry runs into the exponent: the next power
+// of two); it is the nearest 40-bit value unless d is a tie, which the test below refuses
+// however R rounds it. Integer steps keep R's latency, which the next store waits for, short.
+// Let p be the largest double below |R| and h half a unit of the 40-bit place in p's binade
+// (2^-40 of that binade's power of two). R's rounding boundaries lie at least h from R:
+// exactly h either side when |R| is no power of two, and for |R| a power of two, p lies in the
+// binade below and the boundary below is h away, the one above 2h. So every boundary lies at
+// least h - |d - R| from d (exact: both are multiples of d's last place, at most 2^12 of
+// them). The extended value x lies within `margin` of d; if margin < h - |d - R|, x lies
+// strictly between the boundaries and rounds to R. A tie leaves nothing (|d - R| >= h), so
+// it never passes, and neither does a NaN.
+//
+// The ends of the Real range are left to the exact evaluation: p must lie in [2^-127, 2^125),
+// so R in (2^-127, 2^125], away from zero and the smallest Reals and from the largest binade,
+// whose rounding can overflow. h is read from a table by p's exponent field, 0 outside that
+// range (no margin passes 0 - |d - R|). The field is taken from R's bits shifted up by one,
+// less two: that drops the sign and wraps R = 0 to the top, beside the infinities and NaNs
+// (which the rounding leaves NaNs, or turns into -0 where the carry reaches the sign).
+inline constexpr int kLowestDecidedBinade = -127;
+inline constexpr int kHighestDecidedBinade = 124;
+
+inline constexpr auto kHalfUnitByExponentField = [] {
+  constexpr int kFields = 1 << DoubleFormat::kExponentBits;
+  std::array<double, kFields> table{};
+  for (int binade = kLowestDecidedBinade; binade <= kHighestDecidedBinade; ++binade) {
+    const int field = binade + DoubleFormat::kBias;
+    table[static_cast<std::size_t>(field)] =
+        BitCast<double>(static_cast<std::uint64_t>(field - (RealFormat::kFractionBits + 1)) << DoubleFormat::kFractionBits);
+  }
+  return table;
+}();
+
+[[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
+  using Bits = std::uint64_t;
+  constexpr Bits kHalfOfDropped = Bits{1} << (kDoubleBitsBeyondReal - 1);
+  constexpr Bits kKept = ~((Bits{1} << kDoubleBitsBeyondReal) - 1);
+  constexpr int kFieldShift = DoubleFormat::kFractionBits + 1;
+  const double d = a.value;
+  const Bits storedBits = (BitCast<Bits>(d) + kHalfOfDropped) & kKept;
+  stored = BitCast<double>(storedBits);
+  const double halfUnit = kHalfUnitByExponentField[((storedBits << 1) - 2) >> kFieldShift];
+  return factor * a.magnitude < halfUnit - std::fabs(d - stored);
+}
+
+// The exact sum's range left to the engine: zero and the smallest Reals below, the largest
+// binade, whose rounding can overflow, above.
 inline constexpr double kSmallestDecided = 0x1p-127;
 inline constexpr double kLargestDecided = 0x1p126;
-
-// The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
-// rounding of the double d, comes from Veltkamp's split (t = (2^13 + 1) d; R = t + (d - t) is
-// d rounded to nearest at 53 - 13 bits). Its rounding boundaries lie half a unit of R either
-// side; half a unit of d's binade, h, is that distance, also below a power of two R, where d
-// lies in the binade below and the boundary half as far. The extended value x lies within
-// `margin` of d; if margin < h - |d - R| (exact: both are multiples of d's last place below
-// h), x lies strictly between the boundaries and rounds to R. A tie leaves nothing, so it
-// never passes, and neither does a NaN. The tests are combined without branches: one branch
-// per store.
-[[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
-  constexpr double kSplitter = static_cast<double>((std::uint64_t{1} << kDoubleBitsBeyondReal) + 1);
-  constexpr std::uint64_t kExponentMask = kDoubleExponentMax << DoubleFormat::kFractionBits;
-  constexpr double kHalfUnitOfBinade = 1.0 / static_cast<double>(std::uint64_t{1} << (kRealFractionBits + 1));
-  const double d = a.value;
-  const double magnitude = std::fabs(d);
-  const double t = kSplitter * d;
-  stored = t + (d - t);
-  const double halfUnit = BitCast<double>(BitCast<std::uint64_t>(magnitude) & kExponentMask) * kHalfUnitOfBinade;
-  const double margin = factor * a.magnitude;
-  return (magnitude >= kSmallestDecided) & (magnitude < kLargestDecided) & (margin < halfUnit - std::fabs(d - stored));
-}
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
 // also what the extended sum gives: the Real is then its 40-bit rounding, ties away from zero,

@@ -16,13 +16,6 @@ void PlotAt(Real t, Real fixed, Direction direction) {
 
 }  // namespace
 
-// v / |v| is 1 for a positive v and -1 for a negative one; for v = 0 (with a tolerance at or
-// below 0) it is a NaN, which is not above 0 either: the class is the sign test alone.
-std::int16_t SignOf(Real v, const Extended& tolerance) {
-  if (tolerance > numeric::Abs(v)) return 0;
-  return v > 0 ? 1 : -1;
-}
-
 void PlotCrossing(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction, const Extended& tolerance) {
   const std::int16_t sa = SignOf(fa, tolerance);
   const std::int16_t sb = SignOf(fb, tolerance);

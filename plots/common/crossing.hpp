@@ -16,8 +16,13 @@ enum class Direction : std::uint8_t { AlongX, AlongY };  // a row (y fixed) or a
 inline constexpr std::uint16_t kCrossingColour = 5;
 
 // -1, 0 or +1: 0 when |v| lies strictly inside the dead band of half-width `tolerance`,
-// compared in extended precision.
-std::int16_t SignOf(Real v, const Extended& tolerance);
+// compared in extended precision (exactly, as cheap as a double compare).
+// v / |v| is 1 for a positive v and -1 for a negative one; for v = 0 (with a tolerance at or
+// below 0) it is a NaN, which is not above 0 either: the class is the sign test alone.
+[[gnu::always_inline]] inline std::int16_t SignOf(Real v, const Extended& tolerance) {
+  if (tolerance > numeric::Abs(v)) return 0;
+  return v > 0 ? 1 : -1;
+}
 
 // Plots at most one point for the neighbouring samples (ta, fa) and (tb, fb) of a scan line:
 // the interpolated zero where the classes are +1 and -1, the midpoint where both are 0, the
@@ -27,5 +32,17 @@ void PlotCrossing(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction dire
 // What a scanning program hands every pair of samples to (PlotCrossing, or a recorder).
 using CrossingRule = void (*)(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
                               const Extended& tolerance);
+
+// PlotCrossing with its common case decided where the scan calls it: both samples in the same
+// nonzero class plot nothing, and nearly every pair of a scan is such a pair.
+struct PlotCrossingInline {
+  [[gnu::always_inline]] void operator()(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
+                                         const Extended& tolerance) const {
+    const std::int16_t sa = SignOf(fa, tolerance);
+    if (sa != 0 && sa == SignOf(fb, tolerance)) [[likely]]
+      return;
+    PlotCrossing(ta, fa, tb, fb, fixed, direction, tolerance);
+  }
+};
 
 }  // namespace plots

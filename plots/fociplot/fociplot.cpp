@@ -27,35 +27,43 @@ struct Subdivision {
   const std::int16_t& count;
 };
 
+// f at t on a line at `fixed`.
+template <Direction direction>
+[[gnu::always_inline]] inline Real Sample(Real t, Real fixed, Real k) {
+  return direction == Direction::AlongX ? FourFocus(t, fixed, k) : FourFocus(fixed, t, k);
+}
+
 // One pass: `across.count` lines at `fixed`, each of `along.count` intervals from `ta` to `tb`,
 // every line starting at the window's edge with the same first pair. The first sample of an
 // interval is the second of the one before (its ta is that tb, exactly), so it is carried
-// over instead of computed again.
-template <Direction direction>
+// over instead of computed again. What a line does not change (its fixed coordinate, the
+// step, K) is read into locals once: the compiler cannot see that the stores to the scan's
+// variables leave them alone, and would read them again for every sample.
+template <Direction direction, class Rule>
 void ScanCountedLines(Real& fixed, Real& ta, Real& tb, const Subdivision& across, const Subdivision& along,
-                      plots::CrossingRule rule) {
-  const auto sample = [&fixed](Real t) {
-    return direction == Direction::AlongX ? FourFocus(t, fixed, K) : FourFocus(fixed, t, K);
-  };
+                      Rule rule) {
   fixed = across.min;
   for (r = 0; r < across.count; ++r) {
+    const Real line = fixed;
+    const Real step = along.step;
+    const Real k = K;
     ta = along.min;
-    tb = along.min + along.step;
-    fb = sample(ta);
+    tb = along.min + step;
+    fb = Sample<direction>(ta, line, k);
     for (c = 0; c < along.count; ++c) {
       fa = fb;
-      fb = sample(tb);
-      rule(ta, fa, tb, fb, fixed, direction, kTolerance);
+      fb = Sample<direction>(tb, line, k);
+      rule(ta, fa, tb, fb, line, direction, kTolerance);
       ta = tb;
-      tb = ta + along.step;
+      tb = ta + step;
     }
     fixed = fixed + across.step;
   }
 }
 
-}  // namespace
-
-void Scan(plots::CrossingRule rule) {
+// Both passes; the rule is a type so that the plotting one is inlined into the loops.
+template <class Rule>
+void ScanWith(Rule rule) {
   NX = 700;
   NY = 700;
   hx = (xmax - xmin) / NX;
@@ -67,9 +75,13 @@ void Scan(plots::CrossingRule rule) {
   ScanCountedLines<Direction::AlongY>(x, ya, yb, xSteps, ySteps, rule);  // then columns, from the left
 }
 
+}  // namespace
+
+void Scan(plots::CrossingRule rule) { ScanWith(rule); }
+
 void Trace(const plots::WindowBounds& window) {
   plots::KeepBounds(window, xmin, xmax, ymin, ymax);
-  Scan(plots::PlotCrossing);
+  ScanWith(plots::PlotCrossingInline{});
 }
 
 const plots::PlotProgram kProgram{

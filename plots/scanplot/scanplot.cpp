@@ -27,8 +27,9 @@ struct SteppedRange {
 // from `ta` to `tb` along the other axis while tb lies below along.max.
 // The first sample of a cell is the second of the one before (its ta is that tb, exactly), so
 // it is carried over instead of computed again.
+template <class Rule>
 void ScanSteppedLines(Real& fixed, Real& ta, Real& tb, const SteppedRange& across, const SteppedRange& along,
-                      Direction direction, plots::CrossingRule rule) {
+                      Direction direction, Rule rule) {
   fixed = across.min;
   while (across.max > fixed) {
     ta = along.min;
@@ -45,9 +46,9 @@ void ScanSteppedLines(Real& fixed, Real& ta, Real& tb, const SteppedRange& acros
   }
 }
 
-}  // namespace
-
-void Scan(plots::CrossingRule rule) {
+// Both passes; the rule is a type so that the plotting one is inlined into the loops.
+template <class Rule>
+void ScanWith(Rule rule) {
   hx = 0.04_ext;
   hy = 0.04_ext;
   const SteppedRange xRange{xmin, xmax, hx};
@@ -56,9 +57,13 @@ void Scan(plots::CrossingRule rule) {
   ScanSteppedLines(x, ya, yb, xRange, yRange, Direction::AlongY, rule);  // then columns, from the left, each from the bottom
 }
 
+}  // namespace
+
+void Scan(plots::CrossingRule rule) { ScanWith(rule); }
+
 void Trace(const plots::WindowBounds& window) {
   plots::KeepBounds(window, xmin, xmax, ymin, ymax);
-  Scan(plots::PlotCrossing);
+  ScanWith(plots::PlotCrossingInline{});
 }
 
 const plots::PlotProgram kProgram{

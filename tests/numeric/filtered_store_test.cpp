@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "numeric/real.hpp"
@@ -77,6 +78,46 @@ TEST_F(FilteredStore, LeavesWhatTheBoundCannotDecideToTheExactEvaluation) {
     EXPECT_EQ(numeric::filteredStores.exactFallbacks - fallbacksBefore, fallsBack ? 1U : 0U);
   }
   EXPECT_EQ(numeric::filteredStores.differences, 0U);
+}
+
+// The decision alone, at a margin placed against the boundaries of 1's neighbourhood: half a
+// unit of 1's place is 2^-40 above 1 and 2^-41 below it, where the binade below begins.
+struct DecisionCase {
+  const char* name;
+  double value;
+  double margin;
+  bool proven;
+  double stored;  // when proven
+};
+
+TEST(ProvenStore, KeepsTheMarginInsideTheNearestBoundary) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const DecisionCase cases[] = {
+      {"at a power of two, within the nearer boundary below", 1.0, 0x1.9p-42, true, 1.0},
+      {"at a power of two, reaching past the boundary below", 1.0, 0x1.8p-41, false, 0},
+      {"just above a power of two, past the boundary below", 1.0 + 0x1p-52, 0x1.8p-41, false, 0},
+      {"mid-binade, the same margin fits", 1.5, 0x1.8p-41, true, 1.5},
+      {"negative, the same", -1.5 - 0x1p-50, 0x1.8p-41, true, -1.5},
+      {"mid-binade, a margin reaching a boundary", 1.5, 0x1p-40, false, 0},
+      {"just below a power of two, rounding up to it", 1.0 - 0x1p-53, 0x1p-42, true, 1.0},
+      {"negative, rounding down to one", -1.0 + 0x1p-53, 0x1p-42, true, -1.0},
+      {"just below a power of two, reaching the tie below it", 1.0 - 0x1p-53, 0x1p-41, false, 0},
+      {"on a tie, with no margin at all", 1.0 + 0x1p-40, 0.0, false, 0},
+      {"below the smallest decided magnitude", 0x1p-128, 0.0, false, 0},
+      {"zero", 0.0, 0.0, false, 0},
+      {"in the largest binade", 0x1p126, 0.0, false, 0},
+      {"an infinity", infinity, 0.0, false, 0},
+      {"a NaN", nan, 0.0, false, 0},
+  };
+  for (const DecisionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    double stored = 0;
+    EXPECT_EQ(numeric::expression::Proven({c.value, c.margin}, 1.0, stored), c.proven);
+    if (c.proven) {
+      EXPECT_EQ(stored, c.stored);
+    }
+  }
 }
 
 TEST_F(FilteredStore, BeyondTheLargestRealIsAnError) {
