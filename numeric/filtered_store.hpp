@@ -78,7 +78,7 @@ inline constexpr auto kHalfUnitByExponentField = [] {
   const double d = a.value;
   const Bits storedBits = (BitCast<Bits>(d) + kHalfOfDropped) & kKept;
   stored = BitCast<double>(storedBits);
-  const double halfUnit = kHalfUnitByExponentField[((storedBits << 1) - 2) >> kFieldShift];
+  const double halfUnit = kHalfUnitByExponentField[static_cast<std::size_t>(((storedBits << 1) - 2) >> kFieldShift)];
   return factor * a.magnitude < halfUnit - std::fabs(d - stored);
 }
 
