@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,14 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 namespace platform {
 
 namespace {
 
 struct PngImage {
-  const png_bytep* rows;
+  const Screen* screen;
   png_uint_32 width;
   png_uint_32 height;
   png_color palette[16];
@@ -29,6 +29,7 @@ struct PngImage {
 struct PngError {
   std::jmp_buf jump;
   char message[200];
+  std::FILE* file;
 };
 
 extern "C" void OnPngError(png_structp png, png_const_charp message) {
@@ -39,8 +40,17 @@ extern "C" void OnPngError(png_structp png, png_const_charp message) {
 
 extern "C" void OnPngWarning(png_structp, png_const_charp) {}
 
+// Writing through this callback rather than libpng's own, a failed write is told by the
+// system's reason (a full disk, the file-size limit), not by a bare "Write Error".
+extern "C" void WriteToFile(png_structp png, png_bytep data, std::size_t length) {
+  auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+  if (std::fwrite(data, 1, length, error->file) != length) png_error(png, std::strerror(errno));
+}
+
+extern "C" void FlushNothing(png_structp) {}  // the file is flushed once, when it is complete
+
 // libpng reports errors by longjmp, so nothing in this frame has a destructor.
-bool Encode(std::FILE* file, const PngImage& image, PngError& error) {
+bool Encode(const PngImage& image, PngError& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (png == nullptr) {
     std::snprintf(error.message, sizeof error.message, "out of memory");
@@ -52,13 +62,16 @@ bool Encode(std::FILE* file, const PngImage& image, PngError& error) {
     return false;
   }
   if (info == nullptr) png_error(png, "out of memory");
-  png_init_io(png, file);
+  png_set_write_fn(png, &error, WriteToFile, FlushNothing);
+  // Runs of one colour are most of a picture: run-length matching compresses them about as
+  // well as the default search, in a fraction of the time.
+  png_set_compression_strategy(png, Z_RLE);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, image.palette, 16);
   png_set_pHYs(png, info, image.xPixelsPerUnit, image.yPixelsPerUnit, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
-  png_write_image(png, const_cast<png_bytepp>(image.rows));
+  for (int y = 0; y < image.screen->Height(); ++y) png_write_row(png, image.screen->Row(y).data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -89,14 +102,7 @@ class FileSizeSignalIgnored {
 }  // namespace
 
 void WritePng(const std::string& path, const Screen& screen, std::uint16_t xAspect, std::uint16_t yAspect) {
-  std::vector<std::uint8_t> indices(static_cast<std::size_t>(screen.Width()) * static_cast<std::size_t>(screen.Height()));
-  std::vector<png_bytep> rows(static_cast<std::size_t>(screen.Height()));
-  for (int y = 0; y < screen.Height(); ++y) {
-    png_bytep row = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.Width());
-    rows[static_cast<std::size_t>(y)] = row;
-    for (int x = 0; x < screen.Width(); ++x) row[x] = screen.At(x, y);
-  }
-  PngImage image{rows.data(), static_cast<png_uint_32>(screen.Width()), static_cast<png_uint_32>(screen.Height()), {}, yAspect,
+  PngImage image{&screen, static_cast<png_uint_32>(screen.Width()), static_cast<png_uint_32>(screen.Height()), {}, yAspect,
                  xAspect};
   for (std::uint8_t i = 0; i < 16; ++i) {
     const std::uint32_t rgb = screen.Shown(i);
@@ -119,7 +125,8 @@ void WritePng(const std::string& path, const Screen& screen, std::uint16_t xAspe
     Fail(path, std::strerror(failure));
   }
   PngError error{};
-  bool written = Encode(file, image, error);
+  error.file = file;
+  bool written = Encode(image, error);
   std::string reason = error.message;
   if (written && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
     written = false;
