@@ -4,7 +4,7 @@ namespace platform {
 
 std::unique_ptr<Device> MakeDisplayDevice(const Settings&) {
   throw Device::Unavailable("no display: this build has no window (it was built headless-only)",
-                            "to render headless, set BGI_SNAPSHOT=FILE.png");
+                            HeadlessHint());
 }
 
 }  // namespace platform

@@ -26,4 +26,10 @@ struct Settings {
 
 Settings ReadSettings();
 
+// What a user without a window can do instead: "to render headless instead, set BGI_SNAPSHOT=FILE.png".
+inline std::string HeadlessHint() {
+  return "to render headless instead, set " + std::string(kSnapshotSetting.variable) + "=" +
+         std::string(kSnapshotSetting.value);
+}
+
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/settings.hpp"
+
 namespace platform {
 
 namespace {
@@ -49,18 +51,18 @@ void ChooseVideoDriver() {
 WindowDevice::~WindowDevice() { Shutdown(); }
 
 void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
-  constexpr const char* kHint = "to render headless instead, set BGI_SNAPSHOT=FILE.png";
+  const std::string hint = HeadlessHint();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ChooseVideoDriver();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw Unavailable(std::string("no display to open a window on (") + SDL_GetError() + ")", kHint);
+    throw Unavailable(std::string("no display to open a window on (") + SDL_GetError() + ")", hint);
   }
   // Without a display SDL may fall back to a driver that shows nothing; a key could never come.
   const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if (driver != "x11" && driver != "wayland") {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw Unavailable("no display to open a window on (video driver '" + std::string(driver) + "')", kHint);
+    throw Unavailable("no display to open a window on (video driver '" + std::string(driver) + "')", hint);
   }
   screen_ = &screen;
   shownHeight_ = screen.Height() * static_cast<double>(adapter.yAspect) / adapter.xAspect;
@@ -79,7 +81,7 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   if (texture_ == nullptr) {
     const std::string reason = SDL_GetError();
     Shutdown();
-    throw Unavailable("cannot open a window (" + reason + ")", kHint);
+    throw Unavailable("cannot open a window (" + reason + ")", hint);
   }
   SDL_StopTextInput();
   pixels_.resize(static_cast<std::size_t>(screen.Width()) * static_cast<std::size_t>(screen.Height()));

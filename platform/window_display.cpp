@@ -10,14 +10,12 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kHint = "to render headless instead, set BGI_SNAPSHOT=FILE.png";
-
 // <folder of the running program>/../lib/curveplots/, the same place in the build tree and in
 // an install prefix.
 std::string ModulePath() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw Device::Unavailable("cannot open a window: where this program is: " + error.message(), kHint);
+  if (error) throw Device::Unavailable("cannot open a window: where this program is: " + error.message(), HeadlessHint());
   return (program.parent_path().parent_path() / "lib/curveplots/curveplots-window.so").string();
 }
 
@@ -30,12 +28,12 @@ WindowModuleFactory LoadFactory() {
   if (module == nullptr) {
     const char* reason = dlerror();
     throw Device::Unavailable("cannot open a window: cannot load '" + path + "' (" + (reason != nullptr ? reason : "?") + ")",
-                              kHint);
+                              HeadlessHint());
   }
   void* symbol = dlsym(module, kWindowModuleFactory);
   if (symbol == nullptr) {
     dlclose(module);
-    throw Device::Unavailable("cannot open a window: '" + path + "' has no " + kWindowModuleFactory, kHint);
+    throw Device::Unavailable("cannot open a window: '" + path + "' has no " + kWindowModuleFactory, HeadlessHint());
   }
   // POSIX guarantees that a function's address from dlsym converts back to its pointer type.
   factory = reinterpret_cast<WindowModuleFactory>(symbol);

@@ -20,6 +20,10 @@ Real f(Real px, Real py) { return FourFocus(px, py, K); }
 
 namespace {
 
+// The product of the four distances, a constant evaluated where it is declared (inside a
+// template, clang 14 would leave the literal's evaluation to a call it never defines).
+constexpr numeric::Extended kFocalProduct = 63.99_ext;
+
 // One coordinate cut into a counted number of equal steps.
 struct Subdivision {
   const Real& min;
@@ -68,7 +72,7 @@ void ScanWith(Rule rule) {
   NY = 700;
   hx = (xmax - xmin) / NX;
   hy = (ymax - ymin) / NY;
-  K = 63.99_ext;
+  K = kFocalProduct;
   const Subdivision xSteps{xmin, hx, NX};
   const Subdivision ySteps{ymin, hy, NY};
   ScanCountedLines<Direction::AlongX>(y, xa, xb, ySteps, xSteps, rule);  // rows, from the bottom up

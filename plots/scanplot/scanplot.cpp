@@ -13,6 +13,10 @@ Real fa, fb;
 
 namespace {
 
+// The grid's step, a constant evaluated where it is declared (inside a template, clang 14 would
+// leave the literal's evaluation to a call it never defines).
+constexpr numeric::Extended kStep = 0.04_ext;
+
 // f with the fourth power of `first` formed and added first: p + q on rows, q + p on columns.
 Real Quartic(Real first, Real second) { return ((first * first) * first) * first + ((second * second) * second) * second - 50; }
 
@@ -49,8 +53,8 @@ void ScanSteppedLines(Real& fixed, Real& ta, Real& tb, const SteppedRange& acros
 // Both passes; the rule is a type so that the plotting one is inlined into the loops.
 template <class Rule>
 void ScanWith(Rule rule) {
-  hx = 0.04_ext;
-  hy = 0.04_ext;
+  hx = kStep;
+  hy = kStep;
   const SteppedRange xRange{xmin, xmax, hx};
   const SteppedRange yRange{ymin, ymax, hy};
   ScanSteppedLines(y, xa, xb, yRange, xRange, Direction::AlongX, rule);  // rows, from the bottom up, each from the left
