@@ -33,16 +33,4 @@ void PlotCrossing(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction dire
 using CrossingRule = void (*)(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
                               const Extended& tolerance);
 
-// PlotCrossing with its common case decided where the scan calls it: both samples in the same
-// nonzero class plot nothing, and nearly every pair of a scan is such a pair.
-struct PlotCrossingInline {
-  [[gnu::always_inline]] void operator()(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
-                                         const Extended& tolerance) const {
-    const std::int16_t sa = SignOf(fa, tolerance);
-    if (sa != 0 && sa == SignOf(fb, tolerance)) [[likely]]
-      return;
-    PlotCrossing(ta, fa, tb, fb, fixed, direction, tolerance);
-  }
-};
-
 }  // namespace plots

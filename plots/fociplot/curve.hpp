@@ -6,7 +6,7 @@
 namespace fociplot {
 
 template <class Number>
-Number FourFocus(Number px, Number py, Number k) {
+[[gnu::always_inline]] inline Number FourFocus(Number px, Number py, Number k) {
   const Number d1 = (px - 2) * (px - 2) + (py - 2) * (py - 2);
   const Number d2 = (px + 2) * (px + 2) + (py + 2) * (py + 2);
   const Number d3 = (px - 2) * (px - 2) + (py + 2) * (py + 2);

@@ -1,5 +1,6 @@
 #include "plots/fociplot/fociplot.hpp"
 
+#include "plots/common/scan_line.hpp"
 #include "plots/fociplot/curve.hpp"
 
 namespace fociplot {
@@ -31,43 +32,47 @@ struct Subdivision {
   const std::int16_t& count;
 };
 
-// f at t on a line at `fixed`.
+// f along one line, at t on a line at `fixed`, in either arithmetic; `largest` bounds t.
 template <Direction direction>
-[[gnu::always_inline]] inline Real Sample(Real t, Real fixed, Real k) {
-  return direction == Direction::AlongX ? FourFocus(t, fixed, k) : FourFocus(fixed, t, k);
-}
+struct Line {
+  Real fixed;
+  Real k;
+  Real largest;
+  template <class Number>
+  [[gnu::always_inline]] Number At(Real t) const {
+    const Number along = plots::Position<Number>(t, largest);
+    return direction == Direction::AlongX ? FourFocus<Number>(along, fixed, k) : FourFocus<Number>(fixed, along, k);
+  }
+};
 
 // One pass: `across.count` lines at `fixed`, each of `along.count` intervals from `ta` to `tb`,
-// every line starting at the window's edge with the same first pair. The first sample of an
-// interval is the second of the one before (its ta is that tb, exactly), so it is carried
-// over instead of computed again. What a line does not change (its fixed coordinate, the
-// step, K) is read into locals once: the compiler cannot see that the stores to the scan's
-// variables leave them alone, and would read them again for every sample.
+// every line starting at the window's edge with the same first pair, so that the positions
+// along a line are stepped once for all of them. The first sample of an interval is the
+// second of the one before (its ta is that tb, exactly), so it is carried over.
 template <Direction direction, class Rule>
 void ScanCountedLines(Real& fixed, Real& ta, Real& tb, const Subdivision& across, const Subdivision& along,
-                      Rule rule) {
+                      const Rule& rule) {
+  const plots::LinePositions positions = plots::LinePositions::Counted(along.min, along.step, along.count);
   fixed = across.min;
   for (r = 0; r < across.count; ++r) {
-    const Real line = fixed;
-    const Real step = along.step;
-    const Real k = K;
-    ta = along.min;
-    tb = along.min + step;
-    fb = Sample<direction>(ta, line, k);
+    const Line<direction> line{fixed, K, positions.Largest()};
+    ta = positions[0];
+    tb = positions[1];
+    plots::SamplePair pair(line, ta, kTolerance);
     for (c = 0; c < along.count; ++c) {
-      fa = fb;
-      fb = Sample<direction>(tb, line, k);
-      rule(ta, fa, tb, fb, line, direction, kTolerance);
+      pair.Advance(tb);
+      pair.HandTo(rule, fa, fb, line.fixed, direction);
       ta = tb;
-      tb = ta + step;
+      tb = positions[static_cast<std::size_t>(c) + 2];
     }
+    pair.End(fa, fb);
     fixed = fixed + across.step;
   }
 }
 
 // Both passes; the rule is a type so that the plotting one is inlined into the loops.
 template <class Rule>
-void ScanWith(Rule rule) {
+void ScanWith(const Rule& rule) {
   NX = 700;
   NY = 700;
   hx = (xmax - xmin) / NX;
@@ -81,11 +86,11 @@ void ScanWith(Rule rule) {
 
 }  // namespace
 
-void Scan(plots::CrossingRule rule) { ScanWith(rule); }
+void Scan(plots::CrossingRule rule) { ScanWith(plots::EveryPair{rule}); }
 
 void Trace(const plots::WindowBounds& window) {
   plots::KeepBounds(window, xmin, xmax, ymin, ymax);
-  ScanWith(plots::PlotCrossingInline{});
+  ScanWith(plots::PlotCrossingRule{});
 }
 
 const plots::PlotProgram kProgram{

@@ -1,5 +1,7 @@
 #include "plots/scanplot/scanplot.hpp"
 
+#include "plots/common/scan_line.hpp"
+
 namespace scanplot {
 
 using plots::Direction;
@@ -18,7 +20,20 @@ namespace {
 constexpr numeric::Extended kStep = 0.04_ext;
 
 // f with the fourth power of `first` formed and added first: p + q on rows, q + p on columns.
-Real Quartic(Real first, Real second) { return ((first * first) * first) * first + ((second * second) * second) * second - 50; }
+template <class Number>
+Number Quartic(Number first, Number second) {
+  return ((first * first) * first) * first + ((second * second) * second) * second - 50;
+}
+
+// f along one line at `fixed`, in either arithmetic; `largest` bounds t.
+struct Line {
+  Real fixed;
+  Real largest;
+  template <class Number>
+  [[gnu::always_inline]] Number At(Real t) const {
+    return Quartic<Number>(plots::Position<Number>(t, largest), fixed);
+  }
+};
 
 // One coordinate stepped from its minimum while below its maximum.
 struct SteppedRange {
@@ -28,31 +43,33 @@ struct SteppedRange {
 };
 
 // One pass: lines at `fixed` from across.min while below across.max, each cut into cells
-// from `ta` to `tb` along the other axis while tb lies below along.max.
-// The first sample of a cell is the second of the one before (its ta is that tb, exactly), so
-// it is carried over instead of computed again.
+// from `ta` to `tb` along the other axis while tb lies below along.max. Every line steps
+// through the same positions, so they are stepped once for all of them. The first sample of
+// a cell is the second of the one before (its ta is that tb, exactly), so it is carried over.
 template <class Rule>
 void ScanSteppedLines(Real& fixed, Real& ta, Real& tb, const SteppedRange& across, const SteppedRange& along,
-                      Direction direction, Rule rule) {
+                      Direction direction, const Rule& rule) {
+  const plots::LinePositions positions = plots::LinePositions::Stepped(along.min, along.max, along.step);
   fixed = across.min;
   while (across.max > fixed) {
-    ta = along.min;
-    tb = ta + along.step;
-    fb = Quartic(ta, fixed);
-    while (along.max > tb) {
-      fa = fb;
-      fb = Quartic(tb, fixed);
-      rule(ta, fa, tb, fb, fixed, direction, kTolerance);
+    const Line line{fixed, positions.Largest()};
+    ta = positions[0];
+    tb = positions[1];
+    plots::SamplePair pair(line, ta, kTolerance);
+    for (std::size_t next = 2; along.max > tb; ++next) {
+      pair.Advance(tb);
+      pair.HandTo(rule, fa, fb, fixed, direction);
       ta = tb;
-      tb = ta + along.step;
+      tb = positions[next];
     }
+    pair.End(fa, fb);
     fixed = fixed + across.step;
   }
 }
 
 // Both passes; the rule is a type so that the plotting one is inlined into the loops.
 template <class Rule>
-void ScanWith(Rule rule) {
+void ScanWith(const Rule& rule) {
   hx = kStep;
   hy = kStep;
   const SteppedRange xRange{xmin, xmax, hx};
@@ -63,11 +80,11 @@ void ScanWith(Rule rule) {
 
 }  // namespace
 
-void Scan(plots::CrossingRule rule) { ScanWith(rule); }
+void Scan(plots::CrossingRule rule) { ScanWith(plots::EveryPair{rule}); }
 
 void Trace(const plots::WindowBounds& window) {
   plots::KeepBounds(window, xmin, xmax, ymin, ymax);
-  ScanWith(plots::PlotCrossingInline{});
+  ScanWith(plots::PlotCrossingRule{});
 }
 
 const plots::PlotProgram kProgram{

@@ -1,0 +1,188 @@
+#pragma once
+
+// Enclosure: where the Real that the exact arithmetic stores lies, found in double alone.
+//
+//   template <class Number> Number F(Number x) { const Number s = (x - 2) * (x - 2); return s * s - 1; }
+//
+//   const numeric::Enclosure e = F<numeric::Enclosure>(x);      // x a Real; about the cost of F<double>
+//   const std::optional<bool> above = numeric::IsAbove(e, t);   // what F<Real>(x) > t gives, if e proves it
+//   if (!above) { ... F<Real>(x) > t ... }                      // undecided: ask the exact arithmetic
+//
+// The statements written for Real run in double: an expression over Enclosures, Reals and
+// integers is an EnclosedIntermediate (where the Real version evaluates in extended), and
+// storing one in an Enclosure stands for the store into a Real. An Enclosure holds a double d,
+// a magnitude M and a coefficient e such that, R being the Real the same statements store,
+//     |d - R| <= e M,   |d| <= M,   |R| <= M.
+// A comparison is decided when e M leaves no doubt; otherwise it is left to the caller, which
+// evaluates with Reals. No Real is produced here: the decisions are all an Enclosure gives.
+
+#include <algorithm>
+#include <cmath>
+#include <concepts>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+#include "numeric/filtered_store.hpp"
+#include "numeric/real_type.hpp"
+
+namespace numeric {
+inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
+
+// An expression's value before its store. With T the exact value over the leaves' Reals R_i,
+// T_d the exact value over their doubles d_i, x the extended evaluation (what the Real
+// version stores) and M the exact magnitude over the leaves' M_i (a sum's is Ma + Mb, a
+// product's Ma Mb; `magnitude` is its evaluation in double):
+//   |value - T_d| <= gamma_n(u) M  and  |x - T| <= gamma_n(v) M   (as in expression.hpp: every
+//                                                                  |d_i| and |R_i| <= M_i),
+//   |T_d - T| <= E M, E = `leafError`: a +- b errs by Ea Ma + Eb Mb <= max(Ea, Eb)(Ma + Mb),
+//                     a b by |a_d - a||b_d| + |a||b_d - b| <= (Ea + Eb) Ma Mb,
+//   |T| <= M and |T_d| <= M.
+// So |value - x| <= (gamma_n(u) + gamma_n(v) + E) M, n = `roundings`. The fields are doubles
+// and counts the compiler folds wherever the leaves' coefficients are known, as in a program's
+// own function, so that at run time only the value and the magnitude are computed.
+struct EnclosedIntermediate {
+  double value;
+  double magnitude;
+  double leafError;
+  int roundings;
+};
+
+class Enclosure {
+ public:
+  // A Real is its own enclosure, exactly.
+  [[gnu::always_inline]] constexpr Enclosure(const Real& r)  // implicit: a leaf, like the Real itself
+      : value_(expression::Access::Value(r)), magnitude_(std::fabs(value_)), error_(0) {}
+  // The store: R = x rounded to 40 bits, |R - x| <= 2^-40 |x| + 2^-128 (below the smallest
+  // Real, 2^-128, it becomes 0), and |x| <= (1 + gamma_n(v)) M <= (1 + 2^-43) M for n <= 2^20.
+  // M itself is at most (1 + 2^-31) times its double evaluation, which rounds at most 2n + 2
+  // times (the bound in filtered_store.hpp). So the new magnitude M' = magnitude (1 + 2^-30),
+  // rounded, bounds |R| and |value|, and
+  //   |value - R| <= (BoundFactor(n) + E + 2^-40 + 2^-83) M + 2^-128.
+  // M' is kept within [2^-80, 2^120]: there 2^-128 <= 2^-48 M', and no store overflows
+  // (|x| < 2^121, the largest Real lies near 2^127). Outside it, or past 2^20 roundings, M'
+  // becomes infinite and nothing is decided from it again. The coefficient's own double
+  // sums round down by at most 2^-52 each; the factor 1 + 2^-30 covers them.
+  [[gnu::always_inline]] Enclosure(const EnclosedIntermediate& v)  // implicit: an assignment, like Real's
+      : value_(v.value), magnitude_(WithinRange(AtLeastLeast(v.magnitude * (1 + 0x1p-30)))) {
+    if (v.roundings > expression::kMaxRoundings) magnitude_ = std::numeric_limits<double>::infinity();
+    constexpr double kStoreError = 0x1p-40 + 0x1p-47;
+    error_ = (expression::BoundFactor(v.roundings) + v.leafError + kStoreError) * (1 + 0x1p-30);
+  }
+
+  // A Real no larger in magnitude than `bound`, which is taken as its magnitude: where many
+  // enclosures share such a bound, the magnitudes computed from it are the same for all of them.
+  [[gnu::always_inline]] static constexpr Enclosure Within(const Real& r, const Real& bound) {
+    return Enclosure(expression::Access::Value(r), std::fabs(expression::Access::Value(bound)), 0);
+  }
+  // As the leaf of an expression.
+  constexpr EnclosedIntermediate Leaf() const { return {value_, magnitude_, error_, 0}; }
+
+  // |R| enclosed: ||d| - |R|| <= |d - R|.
+  friend constexpr Enclosure Abs(const Enclosure& v) { return Enclosure(std::fabs(v.value_), v.magnitude_, v.error_); }
+  // R > t and R < t, where the enclosure proves the answer either way.
+  [[gnu::always_inline]] friend std::optional<bool> IsAbove(const Enclosure& v, const Extended& t) { return Above(v.Side(t)); }
+  [[gnu::always_inline]] friend std::optional<bool> IsBelow(const Enclosure& v, const Extended& t) { return Below(v.Side(t)); }
+  template <ExactInteger I>
+    requires(std::numeric_limits<I>::digits <= 53)
+  [[gnu::always_inline]] friend std::optional<bool> IsAbove(const Enclosure& v, I t) {
+    return Above(v.Side(static_cast<double>(t), 0));
+  }
+
+ private:
+  constexpr Enclosure(double value, double magnitude, double error) : value_(value), magnitude_(magnitude), error_(error) {}
+
+  // m, or an infinity from 2^120 on, without a branch, so that a magnitude the loop does not
+  // change stays outside it: m 2^904 is exact below 2^120 and overflows from there on.
+  [[gnu::always_inline]] static double WithinRange(double m) { return m * 0x1p904 * 0x1p-904; }
+  // m raised to 2^-80; a NaN stays a NaN.
+  [[gnu::always_inline]] static double AtLeastLeast(double m) { return m < 0x1p-80 ? 0x1p-80 : m; }
+
+  [[gnu::always_inline]] static std::optional<bool> Above(int side) { return side == 0 ? std::nullopt : std::optional<bool>(side > 0); }
+  [[gnu::always_inline]] static std::optional<bool> Below(int side) { return side == 0 ? std::nullopt : std::optional<bool>(side < 0); }
+
+  // R > t proven (+1), R < t proven (-1), or neither (0), for t within `slack` of the double b.
+  // Nothing is proven where doubles carry excess precision: the bounds count double roundings.
+  // Let s = e M + slack; the factor covers the roundings of computing s (it is then at least
+  // (1 + 2^-53) s). If fl(d - b) > s then d - b > s (fl(d - b) <= 0 when d <= b), so
+  // R - t = (d - b) - (d - R) + (b - t) > 0; the same for b - d.
+  [[gnu::always_inline]] int Side(double b, double slack) const {
+    if constexpr (!expression::kDoubleOperationsRound) return 0;
+    const double spread = (error_ * magnitude_ + slack) * (1 + 0x1p-49);
+    if (value_ - b > spread) return 1;
+    if (b - value_ > spread) return -1;
+    return 0;
+  }
+  // An Extended lies within 2^-52 |b| + 2^-1022 of the double b beside it.
+  [[gnu::always_inline]] int Side(const Extended& t) const {
+    const double b = t.Beside().value;
+    return Side(b, std::fabs(b) * 0x1p-52 + 0x1p-1022);
+  }
+
+  double value_;
+  double magnitude_;
+  double error_;
+};
+
+namespace enclosure {
+
+template <class T>
+concept Stored = std::same_as<std::remove_cvref_t<T>, Enclosure>;
+template <class T>
+concept Pending = std::same_as<std::remove_cvref_t<T>, EnclosedIntermediate>;
+template <class T>
+concept ExactLeaf = std::same_as<std::remove_cvref_t<T>, Real> ||
+                    (ExactInteger<std::remove_cvref_t<T>> && std::numeric_limits<std::remove_cvref_t<T>>::digits <= 53);
+template <class T>
+concept Operand = Stored<T> || Pending<T> || ExactLeaf<T>;
+// At least one side must be enclosed: Reals and integers alone keep the exact arithmetic.
+template <class A, class B>
+concept OperandPair = Operand<A> && Operand<B> && (Stored<A> || Pending<A> || Stored<B> || Pending<B>);
+
+constexpr EnclosedIntermediate ToIntermediate(const Enclosure& e) { return e.Leaf(); }
+constexpr EnclosedIntermediate ToIntermediate(const EnclosedIntermediate& e) { return e; }
+inline EnclosedIntermediate ToIntermediate(const Real& r) { return Enclosure(r).Leaf(); }
+template <ExactInteger I>
+constexpr EnclosedIntermediate ToIntermediate(I i) {
+  const auto d = static_cast<double>(i);
+  return {d, d < 0 ? -d : d, 0, 0};
+}
+
+template <class Op>
+[[gnu::always_inline]] inline EnclosedIntermediate Additive(const EnclosedIntermediate& a, const EnclosedIntermediate& b, Op op) {
+  return {op(a.value, b.value), a.magnitude + b.magnitude, std::max(a.leafError, b.leafError),
+          std::max(a.roundings, b.roundings) + 1};
+}
+
+}  // namespace enclosure
+
+template <class A, class B>
+  requires enclosure::OperandPair<A, B>
+[[gnu::always_inline]] inline EnclosedIntermediate operator+(const A& a, const B& b) {
+  return enclosure::Additive(enclosure::ToIntermediate(a), enclosure::ToIntermediate(b), std::plus<>{});
+}
+template <class A, class B>
+  requires enclosure::OperandPair<A, B>
+[[gnu::always_inline]] inline EnclosedIntermediate operator-(const A& a, const B& b) {
+  return enclosure::Additive(enclosure::ToIntermediate(a), enclosure::ToIntermediate(b), std::minus<>{});
+}
+// The magnitude's underflow term as in expression.hpp.
+template <class A, class B>
+  requires enclosure::OperandPair<A, B>
+[[gnu::always_inline]] inline EnclosedIntermediate operator*(const A& a, const B& b) {
+  const EnclosedIntermediate l = enclosure::ToIntermediate(a);
+  const EnclosedIntermediate r = enclosure::ToIntermediate(b);
+  return {l.value * r.value, l.magnitude * r.magnitude + expression::kUnderflowMagnitude, l.leafError + r.leafError,
+          l.roundings + r.roundings + 1};
+}
+template <class A>
+  requires enclosure::Stored<A> || enclosure::Pending<A>
+[[gnu::always_inline]] inline EnclosedIntermediate operator-(const A& a) {
+  EnclosedIntermediate v = enclosure::ToIntermediate(a);
+  v.value = -v.value;
+  return v;
+}
+
+}  // namespace NUMERIC_ARITHMETIC_NAMESPACE
+}  // namespace numeric
