@@ -2,7 +2,10 @@
 
 namespace {
 
-void FourFocusDouble(benchmark::State& state) { bench::FourFocusSamples<double>(state, -5.0, 10.0 / 700, 63.99); }
+void FourFocusDouble(benchmark::State& state) {
+  bench::FourFocusSamples<double>(state, -5.0, 10.0 / 700, 63.99,
+                                  [](double x, double y, double k) { return fociplot::FourFocus(x, y, k); });
+}
 
 }  // namespace
 

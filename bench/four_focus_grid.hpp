@@ -9,9 +9,10 @@
 namespace bench {
 
 // The four-focus function at every sample fociplot takes: 701 points on each of 700 lines,
-// first along the rows, then along the columns; all of them per iteration.
-template <class Number>
-void FourFocusSamples(benchmark::State& state, Number min, Number step, Number K) {
+// first along the rows, then along the columns; all of them per iteration. `f` is the function
+// as the caller has it evaluated.
+template <class Number, class F>
+void FourFocusSamples(benchmark::State& state, Number min, Number step, Number K, F f) {
   constexpr int kLines = 700;
   std::vector<Number> along;
   Number t = min;
@@ -23,14 +24,14 @@ void FourFocusSamples(benchmark::State& state, Number min, Number step, Number K
   for (auto _ : state) {
     for (const Number& fixed : across) {
       for (const Number& sample : along) {
-        Number f = fociplot::FourFocus(sample, fixed, K);
-        benchmark::DoNotOptimize(f);
+        Number value = f(sample, fixed, K);
+        benchmark::DoNotOptimize(value);
       }
     }
     for (const Number& fixed : across) {
       for (const Number& sample : along) {
-        Number f = fociplot::FourFocus(fixed, sample, K);
-        benchmark::DoNotOptimize(f);
+        Number value = f(fixed, sample, K);
+        benchmark::DoNotOptimize(value);
       }
     }
   }

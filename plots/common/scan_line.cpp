@@ -2,6 +2,8 @@
 
 namespace plots {
 
+SampleClassCounters sampleClasses;
+
 void LinePositions::Add(Real t) {
   positions_.push_back(t);
   if (numeric::Abs(t) > numeric::Abs(largest_)) largest_ = t;

@@ -22,6 +22,18 @@
 
 namespace plots {
 
+// A narrow window on the classes the scans decide, for the tests. While `checking` is set,
+// every sample's Real is evaluated as well: `decided` counts the samples whose class the
+// enclosure proved, `differences` those whose Real is in another class, and `undecided` those
+// left to the Real.
+struct SampleClassCounters {
+  std::uint64_t decided = 0;
+  std::uint64_t differences = 0;
+  std::uint64_t undecided = 0;
+  bool checking = false;
+};
+extern SampleClassCounters sampleClasses;
+
 // The positions along the lines of one pass, the same on every line: t0 = min, then each the
 // one before plus the step (as Reals, exactly as a line's loop computes them), and the one of
 // largest magnitude, which bounds them all.
@@ -129,7 +141,18 @@ class SamplePair {
 
  private:
   [[gnu::always_inline]] std::int8_t Classify(Real t) const {
-    return ClassOf(line_.template At<numeric::Enclosure>(t), tolerance_);
+    const std::int8_t proven = ClassOf(line_.template At<numeric::Enclosure>(t), tolerance_);
+    if (sampleClasses.checking) [[unlikely]]
+      Check(line_, t, proven, tolerance_);
+    return proven;
+  }
+  [[gnu::noinline, gnu::cold]] static void Check(Line line, Real t, std::int8_t proven, const Extended& tolerance) {
+    if (proven == kUndecided) {
+      ++sampleClasses.undecided;
+      return;
+    }
+    ++sampleClasses.decided;
+    if (SignOf(line.template At<Real>(t), tolerance) != proven) ++sampleClasses.differences;
   }
   [[gnu::always_inline]] void Evaluate(Real& fa, Real& fb) {
     if (!secondKnown_) {

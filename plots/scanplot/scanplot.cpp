@@ -21,7 +21,7 @@ constexpr numeric::Extended kStep = 0.04_ext;
 
 // f with the fourth power of `first` formed and added first: p + q on rows, q + p on columns.
 template <class Number>
-Number Quartic(Number first, Number second) {
+[[gnu::always_inline]] inline Number Quartic(Number first, Number second) {
   return ((first * first) * first) * first + ((second * second) * second) * second - 50;
 }
 
