@@ -60,12 +60,12 @@ class Enclosure {
   // times (the bound in filtered_store.hpp). So the new magnitude M' = magnitude (1 + 2^-30),
   // rounded, bounds |R| and |value|, and
   //   |value - R| <= (BoundFactor(n) + E + 2^-40 + 2^-83) M + 2^-128.
-  // M' is kept within [2^-80, 2^120]: there 2^-128 <= 2^-48 M', and no store overflows
-  // (|x| < 2^121, the largest Real lies near 2^127). Outside it, or past 2^20 roundings, M'
-  // becomes infinite and nothing is decided from it again. The coefficient's own double
+  // M' is raised to at least 2^-80, so that 2^-128 <= 2^-48 M'. From 2^120 on, or past 2^20
+  // roundings, it becomes infinite and nothing is decided from it again: below, no store
+  // overflows (|x| < 2^121, the largest Real lies near 2^127). The coefficient's own double
   // sums round down by at most 2^-52 each; the factor 1 + 2^-30 covers them.
   [[gnu::always_inline]] Enclosure(const EnclosedIntermediate& v)  // implicit: an assignment, like Real's
-      : value_(v.value), magnitude_(WithinRange(AtLeastLeast(v.magnitude * (1 + 0x1p-30)))) {
+      : value_(v.value), magnitude_(WithinRange(Floored(v.magnitude * (1 + 0x1p-30)))) {
     if (v.roundings > expression::kMaxRoundings) magnitude_ = std::numeric_limits<double>::infinity();
     constexpr double kStoreError = 0x1p-40 + 0x1p-47;
     error_ = (expression::BoundFactor(v.roundings) + v.leafError + kStoreError) * (1 + 0x1p-30);
@@ -80,10 +80,16 @@ class Enclosure {
   constexpr EnclosedIntermediate Leaf() const { return {value_, magnitude_, error_, 0}; }
 
   // |R| enclosed: ||d| - |R|| <= |d - R|.
-  friend constexpr Enclosure Abs(const Enclosure& v) { return Enclosure(std::fabs(v.value_), v.magnitude_, v.error_); }
+  friend constexpr Enclosure Abs(const Enclosure& v) {
+    return Enclosure(std::fabs(v.value_), v.magnitude_, v.error_);
+  }
   // R > t and R < t, where the enclosure proves the answer either way.
-  [[gnu::always_inline]] friend std::optional<bool> IsAbove(const Enclosure& v, const Extended& t) { return Above(v.Side(t)); }
-  [[gnu::always_inline]] friend std::optional<bool> IsBelow(const Enclosure& v, const Extended& t) { return Below(v.Side(t)); }
+  [[gnu::always_inline]] friend std::optional<bool> IsAbove(const Enclosure& v, const Extended& t) {
+    return Above(v.Side(t));
+  }
+  [[gnu::always_inline]] friend std::optional<bool> IsBelow(const Enclosure& v, const Extended& t) {
+    return Below(v.Side(t));
+  }
   template <ExactInteger I>
     requires(std::numeric_limits<I>::digits <= 53)
   [[gnu::always_inline]] friend std::optional<bool> IsAbove(const Enclosure& v, I t) {
@@ -91,16 +97,21 @@ class Enclosure {
   }
 
  private:
-  constexpr Enclosure(double value, double magnitude, double error) : value_(value), magnitude_(magnitude), error_(error) {}
+  constexpr Enclosure(double value, double magnitude, double error)
+      : value_(value), magnitude_(magnitude), error_(error) {}
 
   // m, or an infinity from 2^120 on, without a branch, so that a magnitude the loop does not
   // change stays outside it: m 2^904 is exact below 2^120 and overflows from there on.
   [[gnu::always_inline]] static double WithinRange(double m) { return m * 0x1p904 * 0x1p-904; }
   // m raised to 2^-80; a NaN stays a NaN.
-  [[gnu::always_inline]] static double AtLeastLeast(double m) { return m < 0x1p-80 ? 0x1p-80 : m; }
+  [[gnu::always_inline]] static double Floored(double m) { return m < 0x1p-80 ? 0x1p-80 : m; }
 
-  [[gnu::always_inline]] static std::optional<bool> Above(int side) { return side == 0 ? std::nullopt : std::optional<bool>(side > 0); }
-  [[gnu::always_inline]] static std::optional<bool> Below(int side) { return side == 0 ? std::nullopt : std::optional<bool>(side < 0); }
+  [[gnu::always_inline]] static std::optional<bool> Above(int side) {
+    return side == 0 ? std::nullopt : std::optional<bool>(side > 0);
+  }
+  [[gnu::always_inline]] static std::optional<bool> Below(int side) {
+    return side == 0 ? std::nullopt : std::optional<bool>(side < 0);
+  }
 
   // R > t proven (+1), R < t proven (-1), or neither (0), for t within `slack` of the double b.
   // Nothing is proven where doubles carry excess precision: the bounds count double roundings.
@@ -114,7 +125,8 @@ class Enclosure {
     if (b - value_ > spread) return -1;
     return 0;
   }
-  // An Extended lies within 2^-52 |b| + 2^-1022 of the double b beside it.
+  // An Extended lies within 2^-52 |b| + 2^-1022 of the double b beside it, or beyond double's
+  // range, where b is the largest double: beyond every magnitude a decision is made with.
   [[gnu::always_inline]] int Side(const Extended& t) const {
     const double b = t.Beside().value;
     return Side(b, std::fabs(b) * 0x1p-52 + 0x1p-1022);
@@ -150,7 +162,8 @@ constexpr EnclosedIntermediate ToIntermediate(I i) {
 }
 
 template <class Op>
-[[gnu::always_inline]] inline EnclosedIntermediate Additive(const EnclosedIntermediate& a, const EnclosedIntermediate& b, Op op) {
+[[gnu::always_inline]] inline EnclosedIntermediate Additive(const EnclosedIntermediate& a, const EnclosedIntermediate& b,
+                                                            Op op) {
   return {op(a.value, b.value), a.magnitude + b.magnitude, std::max(a.leafError, b.leafError),
           std::max(a.roundings, b.roundings) + 1};
 }

@@ -85,7 +85,8 @@ inline constexpr std::int8_t kUndecided = 2;
 // pair of a scan is such a pair, and is decided without the Reals.
 struct PlotCrossingRule {
   [[gnu::always_inline]] static bool MayPlot(std::int8_t a, std::int8_t b) { return !(a == b && (a == 1 || a == -1)); }
-  void operator()(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction, const Extended& tolerance) const {
+  void operator()(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
+                  const Extended& tolerance) const {
     PlotCrossing(ta, fa, tb, fb, fixed, direction, tolerance);
   }
 };
@@ -94,7 +95,8 @@ struct PlotCrossingRule {
 struct EveryPair {
   CrossingRule rule;
   static bool MayPlot(std::int8_t, std::int8_t) { return true; }
-  void operator()(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction, const Extended& tolerance) const {
+  void operator()(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
+                  const Extended& tolerance) const {
     rule(ta, fa, tb, fb, fixed, direction, tolerance);
   }
 };

@@ -83,28 +83,14 @@ void ExpectOnlyTrueDecisions(const Enclosure& e, Real r, Tally& tally) {
   for (const Extended& t : thresholds) ExpectOnlyTrueDecisions(e, r, t, tally);
 }
 
-template <template <class> class F>
-void Compare(Real x, Real y, Real z, Tally& tally) {
-  const Real r = F<Real>::Of(x, y, z);
-  ExpectOnlyTrueDecisions(F<Enclosure>::Of(x, y, z), r, tally);
+// f's enclosure against f's Real, at (x, y, z); f takes either arithmetic.
+template <class F>
+void Compare(F f, Real x, Real y, Real z, Tally& tally) {
+  ExpectOnlyTrueDecisions(f(Enclosure(x), Enclosure(y), Enclosure(z)), f(x, y, z), tally);
 }
-
-template <class Number>
-struct FourFocusOf {
-  static Number Of(Number x, Number y, Number k) { return FourFocus<Number>(x, y, k); }
-};
-template <class Number>
-struct CancellingOf {
-  static Number Of(Number x, Number y, Number z) { return Cancelling<Number>(x, y, z); }
-};
-template <class Number>
-struct CancellingTwiceOf {
-  static Number Of(Number x, Number y, Number z) { return CancellingTwice<Number>(x, y, z); }
-};
-template <class Number>
-struct SquareOf {
-  static Number Of(Number x, Number y, Number z) { return Square<Number>(x, y, z); }
-};
+constexpr auto kFourFocus = [](auto x, auto y, auto k) { return FourFocus(x, y, k); };
+constexpr auto kCancelling = [](auto x, auto y, auto z) { return Cancelling(x, y, z); };
+constexpr auto kCancellingTwice = [](auto x, auto y, auto z) { return CancellingTwice(x, y, z); };
 
 class Enclosures : public ::testing::Test {
  protected:
@@ -128,11 +114,11 @@ TEST_F(Enclosures, DecideOnlyWhatTheRealGivesOverTheFourFocusWindow) {
   for (int i = 0; i < 20'000; ++i) {
     const Real x = Real(Extended(coordinate(random)) / 1000);
     const Real y = Real(Extended(coordinate(random)) / 1000);
-    Compare<FourFocusOf>(x, y, k, tally);
+    Compare(kFourFocus, x, y, k, tally);
   }
   // on the curve's foci and its saddle
-  Compare<FourFocusOf>(2, 2, k, tally);
-  Compare<FourFocusOf>(0, 0, k, tally);
+  Compare(kFourFocus, 2, 2, k, tally);
+  Compare(kFourFocus, 0, 0, k, tally);
   ExpectBothKinds(tally);
 }
 
@@ -153,8 +139,8 @@ TEST_F(Enclosures, LeaveTiesBinadeBottomsAndCancellationUndecided) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Tally tally;
-    Compare<CancellingOf>(c.x, c.y, c.z, tally);
-    Compare<CancellingTwiceOf>(c.x, c.y, c.z, tally);
+    Compare(kCancelling, c.x, c.y, c.z, tally);
+    Compare(kCancellingTwice, c.x, c.y, c.z, tally);
     // Whatever the store rounded to is within the enclosure: the sign of the difference is
     // not decided.
     EXPECT_FALSE(IsAbove(Cancelling<Enclosure>(c.x, c.y, c.z), 0).has_value());
