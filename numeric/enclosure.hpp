@@ -83,6 +83,13 @@ class Enclosure {
   friend constexpr Enclosure Abs(const Enclosure& v) {
     return Enclosure(std::fabs(v.value_), v.magnitude_, v.error_);
   }
+  // Where R lies against t as far as the enclosure proves it: +1 above, -1 below, 0 undecided.
+  [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Extended& t) { return v.Side(t); }
+  template <ExactInteger I>
+    requires(std::numeric_limits<I>::digits <= 53)
+  [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, I t) {
+    return v.Side(static_cast<double>(t), 0);
+  }
   // R > t and R < t, where the enclosure proves the answer either way.
   [[gnu::always_inline]] friend std::optional<bool> IsAbove(const Enclosure& v, const Extended& t) {
     return Above(v.Side(t));

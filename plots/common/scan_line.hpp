@@ -70,12 +70,11 @@ template <class Number>
 // A sample's class as far as an enclosure of its Real proves it: SignOf's, or kUndecided.
 inline constexpr std::int8_t kUndecided = 2;
 [[gnu::always_inline]] inline std::int8_t ClassOf(const numeric::Enclosure& v, const Extended& tolerance) {
-  const std::optional<bool> inBand = IsBelow(Abs(v), tolerance);
-  if (!inBand) return kUndecided;
-  if (*inBand) return 0;
-  const std::optional<bool> positive = IsAbove(v, 0);
-  if (!positive) return kUndecided;
-  return *positive ? 1 : -1;
+  const int againstBand = ProvenSide(Abs(v), tolerance);
+  if (againstBand < 0) return 0;
+  if (againstBand == 0) return kUndecided;
+  const int sign = ProvenSide(v, 0);
+  return sign == 0 ? kUndecided : static_cast<std::int8_t>(sign);
 }
 
 // The rules a scan hands its pairs of samples to. A rule's MayPlot says from the samples'

@@ -53,13 +53,14 @@ template <Direction direction, class Rule>
 void ScanCountedLines(Real& fixed, Real& ta, Real& tb, const Subdivision& across, const Subdivision& along,
                       const Rule& rule) {
   const plots::LinePositions positions = plots::LinePositions::Counted(along.min, along.step, along.count);
+  const std::int16_t intervals = along.count;  // read once: the stores in the loop could change it, for all the compiler sees
   fixed = across.min;
   for (r = 0; r < across.count; ++r) {
     const Line<direction> line{fixed, K, positions.Largest()};
     ta = positions[0];
     tb = positions[1];
     plots::SamplePair pair(line, ta, kTolerance);
-    for (c = 0; c < along.count; ++c) {
+    for (c = 0; c < intervals; ++c) {
       pair.Advance(tb);
       pair.HandTo(rule, fa, fb, line.fixed, direction);
       ta = tb;
