@@ -77,6 +77,25 @@ inline constexpr std::int8_t kUndecided = 2;
   return sign == 0 ? kUndecided : static_cast<std::int8_t>(sign);
 }
 
+// The class of f's Real at t on a line, as far as its enclosure proves it. `Line` gives f at t
+// in either arithmetic: line.template At<Real>(t), line.template At<numeric::Enclosure>(t).
+template <class Line>
+[[gnu::noinline, gnu::cold]] void CheckClass(Line line, Real t, std::int8_t proven, const Extended& tolerance) {
+  if (proven == kUndecided) {
+    ++sampleClasses.undecided;
+    return;
+  }
+  ++sampleClasses.decided;
+  if (SignOf(line.template At<Real>(t), tolerance) != proven) ++sampleClasses.differences;
+}
+template <class Line>
+[[gnu::always_inline]] inline std::int8_t ProvenClass(const Line& line, Real t, const Extended& tolerance) {
+  const std::int8_t proven = ClassOf(line.template At<numeric::Enclosure>(t), tolerance);
+  if (sampleClasses.checking) [[unlikely]]
+    CheckClass(line, t, proven, tolerance);
+  return proven;
+}
+
 // The rules a scan hands its pairs of samples to. A rule's MayPlot says from the samples'
 // classes (as far as they are proven) whether the pair can matter to it at all.
 
@@ -100,10 +119,8 @@ struct EveryPair {
   }
 };
 
-// The pair of neighbouring samples a scan line moves along, from its first sample on. `Line`
-// gives f at t in either arithmetic: line.template At<Real>(t), and
-// line.template At<numeric::Enclosure>(t) for the class. The Reals are evaluated only for the
-// pairs handed to the rule; the program's fa and fb hold them whenever anything can see them:
+// The pair of neighbouring samples a scan line moves along, from its first sample on, classed
+// by ProvenClass. The Reals are evaluated only for the pairs handed to the rule; the program's fa and fb hold them whenever anything can see them:
 // when the pair goes to the rule, and when the line ends (the last pair, or fb alone if the
 // line had no interval). A pair's first Real is the one before's second where that was
 // evaluated (its ta is that tb, exactly).
@@ -141,20 +158,7 @@ class SamplePair {
   }
 
  private:
-  [[gnu::always_inline]] std::int8_t Classify(Real t) const {
-    const std::int8_t proven = ClassOf(line_.template At<numeric::Enclosure>(t), tolerance_);
-    if (sampleClasses.checking) [[unlikely]]
-      Check(line_, t, proven, tolerance_);
-    return proven;
-  }
-  [[gnu::noinline, gnu::cold]] static void Check(Line line, Real t, std::int8_t proven, const Extended& tolerance) {
-    if (proven == kUndecided) {
-      ++sampleClasses.undecided;
-      return;
-    }
-    ++sampleClasses.decided;
-    if (SignOf(line.template At<Real>(t), tolerance) != proven) ++sampleClasses.differences;
-  }
+  [[gnu::always_inline]] std::int8_t Classify(Real t) const { return ProvenClass(line_, t, tolerance_); }
   [[gnu::always_inline]] void Evaluate(Real& fa, Real& fb) {
     if (!secondKnown_) {
       EvaluatePair(line_, firstT_, secondT_, firstKnown_, fa, fb);

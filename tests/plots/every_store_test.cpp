@@ -21,7 +21,7 @@ struct ProgramCase {
 
 TEST(EveryEvaluation, TheBoundsDecideOnlyWhatTheExactArithmeticGives) {
   const ProgramCase cases[] = {
-      {&bandplot::kProgram, 62'500, 0},                         // f at each point of the grid
+      {&bandplot::kProgram, 62'500, 62'500},                    // f at each point of the grid
       {&scanplot::kProgram, 2 * 250 * 250, 2 * 250 * 250},      // f at each sample of both passes
       {&fociplot::kProgram, 5 * 2 * 700 * 701, 2 * 700 * 701},  // five stores per f, both passes
   };
