@@ -4,9 +4,9 @@
 //
 //   template <class Number> Number F(Number x) { const Number s = (x - 2) * (x - 2); return s * s - 1; }
 //
-//   const numeric::Enclosure e = F<numeric::Enclosure>(x);      // x a Real; about the cost of F<double>
-//   const std::optional<bool> above = numeric::IsAbove(e, t);   // what F<Real>(x) > t gives, if e proves it
-//   if (!above) { ... F<Real>(x) > t ... }                      // undecided: ask the exact arithmetic
+//   const numeric::Enclosure e = F<numeric::Enclosure>(x);  // x a Real; about the cost of F<double>
+//   const int side = ProvenSide(e, t);   // +1: F<Real>(x) > t, -1: F<Real>(x) < t, proven
+//   if (side == 0) { ... F<Real>(x) > t ... }               // undecided: ask the exact arithmetic
 //
 // The statements written for Real run in double: an expression over Enclosures, Reals and
 // integers is an EnclosedIntermediate (where the Real version evaluates in extended), and
@@ -21,7 +21,6 @@
 #include <concepts>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <type_traits>
 
 #include "numeric/filtered_store.hpp"
@@ -90,18 +89,6 @@ class Enclosure {
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, I t) {
     return v.Side(static_cast<double>(t), 0);
   }
-  // R > t and R < t, where the enclosure proves the answer either way.
-  [[gnu::always_inline]] friend std::optional<bool> IsAbove(const Enclosure& v, const Extended& t) {
-    return Above(v.Side(t));
-  }
-  [[gnu::always_inline]] friend std::optional<bool> IsBelow(const Enclosure& v, const Extended& t) {
-    return Below(v.Side(t));
-  }
-  template <ExactInteger I>
-    requires(std::numeric_limits<I>::digits <= 53)
-  [[gnu::always_inline]] friend std::optional<bool> IsAbove(const Enclosure& v, I t) {
-    return Above(v.Side(static_cast<double>(t), 0));
-  }
 
  private:
   constexpr Enclosure(double value, double magnitude, double error)
@@ -112,13 +99,6 @@ class Enclosure {
   [[gnu::always_inline]] static double WithinRange(double m) { return m * 0x1p904 * 0x1p-904; }
   // m raised to 2^-80; a NaN stays a NaN.
   [[gnu::always_inline]] static double Floored(double m) { return m < 0x1p-80 ? 0x1p-80 : m; }
-
-  [[gnu::always_inline]] static std::optional<bool> Above(int side) {
-    return side == 0 ? std::nullopt : std::optional<bool>(side > 0);
-  }
-  [[gnu::always_inline]] static std::optional<bool> Below(int side) {
-    return side == 0 ? std::nullopt : std::optional<bool>(side < 0);
-  }
 
   // R > t proven (+1), R < t proven (-1), or neither (0), for t within `slack` of the double b.
   // Nothing is proven where doubles carry excess precision: the bounds count double roundings.
@@ -169,8 +149,8 @@ constexpr EnclosedIntermediate ToIntermediate(I i) {
 }
 
 template <class Op>
-[[gnu::always_inline]] inline EnclosedIntermediate Additive(const EnclosedIntermediate& a, const EnclosedIntermediate& b,
-                                                            Op op) {
+[[gnu::always_inline]] inline EnclosedIntermediate Additive(const EnclosedIntermediate& a,
+                                                            const EnclosedIntermediate& b, Op op) {
   return {op(a.value, b.value), a.magnitude + b.magnitude, std::max(a.leafError, b.leafError),
           std::max(a.roundings, b.roundings) + 1};
 }

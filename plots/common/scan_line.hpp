@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -45,7 +44,6 @@ class LinePositions {
   static LinePositions Stepped(Real min, Real max, Real step);
 
   Real operator[](std::size_t i) const { return positions_[i]; }
-  std::size_t size() const { return positions_.size(); }
   Real Largest() const { return largest_; }
 
  private:
@@ -120,10 +118,10 @@ struct EveryPair {
 };
 
 // The pair of neighbouring samples a scan line moves along, from its first sample on, classed
-// by ProvenClass. The Reals are evaluated only for the pairs handed to the rule; the program's fa and fb hold them whenever anything can see them:
-// when the pair goes to the rule, and when the line ends (the last pair, or fb alone if the
-// line had no interval). A pair's first Real is the one before's second where that was
-// evaluated (its ta is that tb, exactly).
+// by ProvenClass. The Reals are evaluated only for the pairs handed to the rule; the program's
+// fa and fb hold them whenever anything can see them: when the pair goes to the rule, and when
+// the line ends (the last pair, or fb alone if the line had no interval). A pair's first Real
+// is the one before's second where that was evaluated (its ta is that tb, exactly).
 template <class Line>
 class SamplePair {
  public:

@@ -53,7 +53,8 @@ template <Direction direction, class Rule>
 void ScanCountedLines(Real& fixed, Real& ta, Real& tb, const Subdivision& across, const Subdivision& along,
                       const Rule& rule) {
   const plots::LinePositions positions = plots::LinePositions::Counted(along.min, along.step, along.count);
-  const std::int16_t intervals = along.count;  // read once: the stores in the loop could change it, for all the compiler sees
+  // Read once: for all the compiler sees, the stores in the loop could change it.
+  const std::int16_t intervals = along.count;
   fixed = across.min;
   for (r = 0; r < across.count; ++r) {
     const Line<direction> line{fixed, K, positions.Largest()};

@@ -4,7 +4,6 @@
 // ones must be there to be left to the exact arithmetic.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -58,23 +57,21 @@ struct Tally {
 };
 
 void ExpectOnlyTrueDecisions(const Enclosure& e, Real r, const Extended& t, Tally& tally) {
-  const std::optional<bool> above = IsAbove(e, t);
-  const std::optional<bool> below = IsBelow(e, t);
-  ASSERT_EQ(above.has_value(), below.has_value());
-  if (!above) {
+  const int side = ProvenSide(e, t);
+  if (side == 0) {
     ++tally.undecided;
     return;
   }
   ++tally.decided;
-  EXPECT_EQ(*above, r > t) << r.ToExtended().ToDouble() << " against " << t.ToDouble();
-  EXPECT_EQ(*below, r < t) << r.ToExtended().ToDouble() << " against " << t.ToDouble();
+  EXPECT_EQ(side > 0, r > t) << r.ToExtended().ToDouble() << " against " << t.ToDouble();
+  EXPECT_EQ(side < 0, r < t) << r.ToExtended().ToDouble() << " against " << t.ToDouble();
 }
 
 // R against itself, zero, and thresholds about a unit of R's last place away, half a unit
 // (between Reals) and far closer (between extended values).
 void ExpectOnlyTrueDecisions(const Enclosure& e, Real r, Tally& tally) {
   const Extended exact = r.ToExtended();
-  EXPECT_FALSE(IsAbove(e, exact).has_value()) << "decided against itself: " << exact.ToDouble();
+  EXPECT_EQ(ProvenSide(e, exact), 0) << "decided against itself: " << exact.ToDouble();
   const Extended unit = exact * PowerOfTwo(-39);
   const Extended halfUnit = exact * PowerOfTwo(-41);
   const Extended thresholds[] = {
@@ -143,7 +140,7 @@ TEST_F(Enclosures, LeaveTiesBinadeBottomsAndCancellationUndecided) {
     Compare(kCancellingTwice, c.x, c.y, c.z, tally);
     // Whatever the store rounded to is within the enclosure: the sign of the difference is
     // not decided.
-    EXPECT_FALSE(IsAbove(Cancelling<Enclosure>(c.x, c.y, c.z), 0).has_value());
+    EXPECT_EQ(ProvenSide(Cancelling<Enclosure>(c.x, c.y, c.z), 0), 0);
     EXPECT_GT(tally.undecided, 0);
   }
 }
@@ -153,10 +150,10 @@ TEST_F(Enclosures, DecideNothingBeyondTheRealRangeAndHoldZeroBelowIt) {
   const Real huge = Real(PowerOfTwo(70));  // its square has no Real: storing it throws
   EXPECT_THROW(Square<Real>(huge, zero, zero), std::exception);
   const Enclosure overflowing = Square<Enclosure>(huge, zero, zero);
-  EXPECT_FALSE(IsAbove(overflowing, 0).has_value());
-  EXPECT_FALSE(IsAbove(Abs(overflowing), 1).has_value());
+  EXPECT_EQ(ProvenSide(overflowing, 0), 0);
+  EXPECT_EQ(ProvenSide(Abs(overflowing), 1), 0);
   // an infinite magnitude times zero leaves nothing decidable either
-  EXPECT_FALSE(IsAbove(Enclosure(overflowing * 0), 1).has_value());
+  EXPECT_EQ(ProvenSide(Enclosure(overflowing * 0), 1), 0);
 
   const Real tiny = Real(PowerOfTwo(-70));  // its square lies below the smallest Real: 0
   EXPECT_EQ(Square<Real>(tiny, zero, zero).Word(), 0U);
@@ -164,7 +161,7 @@ TEST_F(Enclosures, DecideNothingBeyondTheRealRangeAndHoldZeroBelowIt) {
   Tally tally;
   ExpectOnlyTrueDecisions(flushed, zero, PowerOfTwo(-100), tally);
   ExpectOnlyTrueDecisions(flushed, zero, Extended(-PowerOfTwo(-100)), tally);
-  EXPECT_FALSE(IsAbove(flushed, 0).has_value());
+  EXPECT_EQ(ProvenSide(flushed, 0), 0);
   EXPECT_EQ(tally.decided, numeric::expression::kDoubleOperationsRound ? 2 : 0);
 }
 
@@ -180,8 +177,8 @@ TEST_F(Enclosures, CompareWithExtendedsThatNoDoubleHolds) {
   EXPECT_EQ(tally.decided, numeric::expression::kDoubleOperationsRound ? 8 : 0);
   // An Extended a few of its own units from a Real is too close to tell in double.
   const Real one = 1;
-  EXPECT_FALSE(IsAbove(Enclosure(one), Extended(Extended(1) + PowerOfTwo(-62))).has_value());
-  EXPECT_FALSE(IsBelow(Enclosure(one), Extended(Extended(1) - PowerOfTwo(-62))).has_value());
+  EXPECT_EQ(ProvenSide(Enclosure(one), Extended(Extended(1) + PowerOfTwo(-62))), 0);
+  EXPECT_EQ(ProvenSide(Enclosure(one), Extended(Extended(1) - PowerOfTwo(-62))), 0);
 }
 
 }  // namespace
