@@ -134,9 +134,7 @@ class SamplePair {
     firstClass_ = secondClass_;
     secondT_ = t;
     secondClass_ = Classify(t);
-    firstKnown_ = secondKnown_;
-    secondKnown_ = false;
-    advanced_ = true;
+    ++intervals_;
   }
 
   template <class Rule>
@@ -148,9 +146,9 @@ class SamplePair {
   }
 
   void End(Real& fa, Real& fb) {
-    if (advanced_) {
+    if (intervals_ > 0) {
       Evaluate(fa, fb);
-    } else if (!secondKnown_) {
+    } else {
       fb = line_.template At<Real>(secondT_);
     }
   }
@@ -158,9 +156,9 @@ class SamplePair {
  private:
   [[gnu::always_inline]] std::int8_t Classify(Real t) const { return ProvenClass(line_, t, tolerance_); }
   [[gnu::always_inline]] void Evaluate(Real& fa, Real& fb) {
-    if (!secondKnown_) {
-      EvaluatePair(line_, firstT_, secondT_, firstKnown_, fa, fb);
-      secondKnown_ = true;
+    if (evaluated_ != intervals_) {
+      EvaluatePair(line_, firstT_, secondT_, evaluated_ == intervals_ - 1, fa, fb);
+      evaluated_ = intervals_;
     }
   }
   // Out of line, and given the line by value: nothing the common path reads has its address
@@ -177,9 +175,8 @@ class SamplePair {
   Real secondT_;
   std::int8_t firstClass_ = kUndecided;
   std::int8_t secondClass_;
-  bool firstKnown_ = false;   // fb held the first sample's Real when this pair began
-  bool secondKnown_ = false;  // fa and fb hold this pair's Reals
-  bool advanced_ = false;
+  std::int32_t intervals_ = 0;   // how many the line has had
+  std::int32_t evaluated_ = -1;  // the last whose Reals fa and fb took, counted the same way
 };
 
 }  // namespace plots
