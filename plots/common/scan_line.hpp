@@ -65,7 +65,9 @@ template <class Number>
   }
 }
 
-// A sample's class as far as an enclosure of its Real proves it: SignOf's, or kUndecided.
+// A sample's class as far as an enclosure of its Real proves it: SignOf's, or kUndecided. Its
+// tests in the same order: |v| proven below the tolerance, else proven not below it and then
+// the sign proven.
 inline constexpr std::int8_t kUndecided = 2;
 [[gnu::always_inline]] inline std::int8_t ClassOf(const numeric::Enclosure& v, const Extended& tolerance) {
   const int againstBand = ProvenSide(Abs(v), tolerance);
@@ -75,8 +77,8 @@ inline constexpr std::int8_t kUndecided = 2;
   return sign == 0 ? kUndecided : static_cast<std::int8_t>(sign);
 }
 
-// The class of f's Real at t on a line, as far as its enclosure proves it. `Line` gives f at t
-// in either arithmetic: line.template At<Real>(t), line.template At<numeric::Enclosure>(t).
+// While the tests check, a proven class against the class of the Real itself: out of line,
+// and given the line by value, so that the common path's constants stay out of the loop.
 template <class Line>
 [[gnu::noinline, gnu::cold]] void CheckClass(Line line, Real t, std::int8_t proven, const Extended& tolerance) {
   if (proven == kUndecided) {
@@ -86,6 +88,9 @@ template <class Line>
   ++sampleClasses.decided;
   if (SignOf(line.template At<Real>(t), tolerance) != proven) ++sampleClasses.differences;
 }
+
+// The class of f's Real at t on a line, as far as its enclosure proves it. `Line` gives f at t
+// in either arithmetic: line.template At<Real>(t), line.template At<numeric::Enclosure>(t).
 template <class Line>
 [[gnu::always_inline]] inline std::int8_t ProvenClass(const Line& line, Real t, const Extended& tolerance) {
   const std::int8_t proven = ClassOf(line.template At<numeric::Enclosure>(t), tolerance);
