@@ -18,18 +18,10 @@ Real hx, hy;
 namespace {
 
 // f at (px, py) in either arithmetic.
-template <class Number>
-[[gnu::always_inline]] inline Number Quartic(Number px, Number py) {
-  return ((px * px) * px) * px + ((py * py) * py) * py - 50;
-}
-
-// f along one row at `fixed`, in either arithmetic; `largest` bounds t.
-struct Row {
-  Real fixed;
-  Real largest;
+struct Quartic {
   template <class Number>
-  [[gnu::always_inline]] Number At(Real t) const {
-    return Quartic<Number>(plots::Position<Number>(t, largest), fixed);
+  [[gnu::always_inline]] static Number Of(Number px, Number py) {
+    return ((px * px) * px) * px + ((py * py) * py) * py - 50;
   }
 };
 
@@ -48,7 +40,7 @@ void Trace(const plots::WindowBounds& window) {
   const numeric::Extended halfWidth = band.ToExtended();
   y = ymin;
   while (ymax > y) {
-    const Row row{y, xs.Largest()};
+    const plots::LineOf<Quartic> row{y, xs.Largest()};
     std::size_t next = 0;
     for (x = xs[next]; xmax > x; x = xs[++next]) {
       const std::int8_t proven = plots::ProvenClass(row, x, halfWidth);

@@ -65,6 +65,18 @@ template <class Number>
   }
 }
 
+// f along a line at `fixed` as f(t, fixed), in either arithmetic; `largest` bounds t. `Curve`
+// is f: a type whose `Of<Number>(along, fixed)` evaluates it.
+template <class Curve>
+struct LineOf {
+  Real fixed;
+  Real largest;
+  template <class Number>
+  [[gnu::always_inline]] Number At(Real t) const {
+    return Curve::template Of<Number>(Position<Number>(t, largest), fixed);
+  }
+};
+
 // A sample's class as far as an enclosure of its Real proves it: SignOf's, or kUndecided. Its
 // tests in the same order: |v| proven below the tolerance, else proven not below it and then
 // the sign proven.

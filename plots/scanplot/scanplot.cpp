@@ -20,18 +20,10 @@ namespace {
 constexpr numeric::Extended kStep = 0.04_ext;
 
 // f with the fourth power of `first` formed and added first: p + q on rows, q + p on columns.
-template <class Number>
-[[gnu::always_inline]] inline Number Quartic(Number first, Number second) {
-  return ((first * first) * first) * first + ((second * second) * second) * second - 50;
-}
-
-// f along one line at `fixed`, in either arithmetic; `largest` bounds t.
-struct Line {
-  Real fixed;
-  Real largest;
+struct Quartic {
   template <class Number>
-  [[gnu::always_inline]] Number At(Real t) const {
-    return Quartic<Number>(plots::Position<Number>(t, largest), fixed);
+  [[gnu::always_inline]] static Number Of(Number first, Number second) {
+    return ((first * first) * first) * first + ((second * second) * second) * second - 50;
   }
 };
 
@@ -52,7 +44,7 @@ void ScanSteppedLines(Real& fixed, Real& ta, Real& tb, const SteppedRange& acros
   const plots::LinePositions positions = plots::LinePositions::Stepped(along.min, along.max, along.step);
   fixed = across.min;
   while (across.max > fixed) {
-    const Line line{fixed, positions.Largest()};
+    const plots::LineOf<Quartic> line{fixed, positions.Largest()};
     ta = positions[0];
     tb = positions[1];
     plots::SamplePair pair(line, ta, kTolerance);
