@@ -57,13 +57,6 @@ int Run(const PlotProgram& program, const Open& openGraphics) {
 
 }  // namespace
 
-void KeepBounds(const WindowBounds& window, Real& xmin, Real& xmax, Real& ymin, Real& ymax) {
-  xmin = window.xmin;
-  xmax = window.xmax;
-  ymin = window.ymin;
-  ymax = window.ymax;
-}
-
 int RunPlot(const PlotProgram& program, int argc, char** argv) {
   if (argc > 1) return Usage(program, argc, argv);
   return Run(program, [] { worldwin::OpenGraphics(0, 0, ""); });
