@@ -14,17 +14,6 @@
 
 namespace numeric {
 
-// A narrow window on the stores, for the tests. `exactFallbacks` counts the stores the
-// bound could not decide. While `checking` is set, every store the bound decided is also
-// evaluated exactly: `checked` counts those and `differences` the ones that disagreed.
-struct FilteredStoreCounters {
-  std::uint64_t exactFallbacks = 0;
-  std::uint64_t checked = 0;
-  std::uint64_t differences = 0;
-  bool checking = false;
-};
-extern FilteredStoreCounters filteredStores;
-
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 namespace expression {
 
@@ -111,15 +100,7 @@ inline constexpr bool kIsExactLeafSum<Additive<Op, L, R>> = L::kExact && R::kExa
 
 // The rare paths take the exact value alone: the node's evaluation is inlined into them, so
 // that the node never has to be built in memory on the common path.
-[[gnu::noinline, gnu::cold]] inline Real StoreExactly(EngineValue exact) {
-  ++filteredStores.exactFallbacks;
-  return Real(Extended::FromEngine(exact));
-}
-
-[[gnu::noinline, gnu::cold]] inline void Check(EngineValue exact, Real decided) {
-  ++filteredStores.checked;
-  if (Real(Extended::FromEngine(exact)).Word() != decided.Word()) ++filteredStores.differences;
-}
+[[gnu::noinline, gnu::cold]] inline Real StoreExactly(EngineValue exact) { return Real(Extended::FromEngine(exact)); }
 
 // The bound and the error-free sums take every double operation as rounded to a double. Where
 // expressions carry more precision (32-bit x86, doubles in x87 registers), every store is exact.
@@ -134,12 +115,8 @@ template <class Node>
     if constexpr (kIsExactLeafSum<Node>) {
       if (!proven) proven = ExactSum(node, decided);
     }
-    if (proven) [[likely]] {
-      const Real stored = Access::FromValue(decided);
-      if (filteredStores.checking) [[unlikely]]
-        Check(node.Exact(), stored);
-      return stored;
-    }
+    if (proven) [[likely]]
+      return Access::FromValue(decided);
   }
   return StoreExactly(node.Exact());
 }

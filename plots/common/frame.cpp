@@ -36,7 +36,10 @@ void DrawFrame(const WindowBounds& w) {
 
 template <class Open>
 int Run(const PlotProgram& program, const Open& openGraphics) {
-  numeric::EnsureExactArithmetic();
+  if (!numeric::EnsureExactArithmetic()) {
+    std::fprintf(stderr, "%s: the floating-point unit cannot be set to round to nearest with subnormals\n", program.name);
+    return 1;
+  }
   try {
     openGraphics();
     platform::ClearDevice();
