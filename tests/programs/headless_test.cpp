@@ -129,8 +129,9 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
   const std::string missingModule = ProgramWithoutItsModule(folder + "/missing");
   const std::string brokenModule = ProgramWithoutItsModule(folder + "/broken");
-  fs::create_directories(folder + "/broken/lib/curveplots");
-  { std::ofstream(folder + "/broken/lib/curveplots/curveplots-window.so") << "not a module"; }
+  const std::string brokenModulePath = folder + "/broken/" CURVEPLOTS_WINDOW_MODULE;
+  fs::create_directories(fs::path(brokenModulePath).parent_path());
+  { std::ofstream(brokenModulePath) << "not a module"; }
   // Whatever the display library thinks of the session is not the user's business.
   const std::string noSession = "XDG_RUNTIME_DIR=";
   const FailureCase cases[] = {
@@ -140,11 +141,11 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
       {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
       {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
       {"window module missing", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/missing/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
+       {"cannot open a window", folder + "/missing/" CURVEPLOTS_WINDOW_MODULE, "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
       {"window module broken", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/broken/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
+       {"cannot open a window", brokenModulePath, "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
   };
-  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path() / "../lib/curveplots/curveplots-window.so");
+  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE);
   for (const FailureCase& c : cases) {
     if (c.onlyWithTheWindowModule && !windowModuleBuilt) continue;
     SCOPED_TRACE(c.name);
@@ -191,7 +192,7 @@ TEST(Headless, MapsNoWindowDisplayOrSoundLibrary) {
   testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
   const std::string maps = testing_support::MappedFiles(child.Pid());
   EXPECT_NE(maps.find("libpng"), std::string::npos) << "the libraries it does use are seen";
-  for (const char* library : {"curveplots-window", "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
+  for (const char* library : {"/" CURVEPLOTS_WINDOW_MODULE, "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped by a headless run";
   }
   ASSERT_EQ(write(held, "k", 1), 1);

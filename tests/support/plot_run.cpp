@@ -12,12 +12,12 @@ Image PlotRun::Picture() const {
 }
 
 PlotRun RunRecorded(const plots::PlotProgram& program, const char* adapter) {
-  auto record = std::make_shared<RecordingDevice::Record>();
+  auto record = std::make_shared<platform::RecordingDevice::Record>();
   setenv("BGI_ADAPTER", adapter, 1);
   PlotRun run;
   {
     TraceRecorder recorder;
-    run.exitCode = plots::RunPlot(program, std::make_unique<RecordingDevice>(record));
+    run.exitCode = plots::RunPlot(program, std::make_unique<platform::RecordingDevice>(record));
     run.calls = std::move(recorder.calls);
   }
   unsetenv("BGI_ADAPTER");

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/graph.hpp"
-#include "tests/support/recording_device.hpp"
+#include "platform/devices/recording/recording_device.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 
@@ -35,9 +35,9 @@ class TraceRecorder {
 // Graphics open on a recording device with the given adapter, closed again at the end.
 class RecordedGraphics {
  public:
-  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<RecordingDevice::Record>()) {
+  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<platform::RecordingDevice::Record>()) {
     setenv("BGI_ADAPTER", adapter, 1);
-    worldwin::OpenGraphics(0, 0, std::make_unique<RecordingDevice>(record));
+    worldwin::OpenGraphics(0, 0, std::make_unique<platform::RecordingDevice>(record));
     platform::ClearDevice();
   }
   ~RecordedGraphics() {
@@ -53,7 +53,7 @@ class RecordedGraphics {
     return record->screen;
   }
 
-  std::shared_ptr<RecordingDevice::Record> record;
+  std::shared_ptr<platform::RecordingDevice::Record> record;
 };
 
 }  // namespace testing_support
