@@ -10,7 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/png_file.hpp"
+#include "platform/devices/snapshot/png_file.hpp"
 #include "tests/support/process.hpp"
 
 namespace {

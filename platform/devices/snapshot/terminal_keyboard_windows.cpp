@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform/terminal_keyboard.hpp"
+#include "platform/devices/snapshot/terminal_keyboard.hpp"
 
 namespace platform {
 

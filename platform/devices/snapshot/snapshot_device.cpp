@@ -1,6 +1,6 @@
-#include "platform/snapshot_device.hpp"
+#include "platform/devices/snapshot/snapshot_device.hpp"
 
-#include "platform/png_file.hpp"
+#include "platform/devices/snapshot/png_file.hpp"
 #include "platform/replaced_file.hpp"
 #include "platform/settings.hpp"
 
