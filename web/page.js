@@ -70,10 +70,10 @@
   function keepForOffline() {
     if (kept || !('serviceWorker' in navigator)) return;
     kept = true;
-    navigator.serviceWorker.register('offline.js').catch(function () {});
+    navigator.serviceWorker.register('offline.js').catch(function () {});  // then online only, as before
   }
 
-  // The screen's label follows the status.
+  // The screen's label follows the status; once the program has drawn, the site is kept.
   function follow() {
     screen.setAttribute('aria-label', program + ': ' + curves[program] + '; adapter ' + adapter + '; ' + status.textContent);
     if (/^(finished|ended)/.test(status.textContent)) keepForOffline();
