@@ -106,6 +106,16 @@
     print: say,
     printErr: say,
     stdin: function () { return null; },  // nothing to read: a read ends at once, as from /dev/null
+    // The code index.html has compiled meanwhile.
+    instantiateWasm: function (imports, receive) {
+      window.programCode.then(function (code) {
+        return WebAssembly.instantiate(code, imports).then(function (instance) { return [instance, code]; });
+      }).then(function (loaded) { receive(loaded[0], loaded[1]); }, function (reason) {
+        say('cannot load ' + program + '.wasm: ' + reason.message);
+        status.textContent = 'ended: not loaded';
+      });
+      return {};
+    },
     preRun: [function () {
       Object.keys(settings).forEach(function (name) { Module.ENV[name] = environmentString(settings[name]); });
     }],
