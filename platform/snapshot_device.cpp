@@ -1,9 +1,6 @@
 #include "platform/snapshot_device.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <stdexcept>
 
 #include "platform/png_file.hpp"
 #include "platform/settings.hpp"
@@ -11,11 +8,10 @@
 namespace platform {
 
 void SnapshotDevice::Open(const Screen& screen, const Adapter& adapter) {
-  // Refuse a place the file cannot go before anything is drawn, not after.
-  const std::size_t slash = path_.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash == 0 ? 1 : slash);
-  if (access(folder.c_str(), W_OK | X_OK) != 0) {
-    throw Unavailable(Problem(kSnapshotSetting, "cannot write '" + path_ + "': " + std::strerror(errno)));
+  try {
+    file_ = std::make_unique<OutputFile>(path_);
+  } catch (const std::runtime_error& refused) {
+    throw Unavailable(Problem(kSnapshotSetting, refused.what()));
   }
   screen_ = &screen;
   adapter_ = adapter;
@@ -24,7 +20,7 @@ void SnapshotDevice::Open(const Screen& screen, const Adapter& adapter) {
 
 void SnapshotDevice::Close() {
   keyboard_.reset();
-  WritePng(path_, *screen_, adapter_.xAspect, adapter_.yAspect);
+  WritePng(*file_, *screen_, adapter_.xAspect, adapter_.yAspect);
 }
 
 }  // namespace platform
