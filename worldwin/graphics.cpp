@@ -4,7 +4,7 @@
 
 #include "platform/graph.hpp"
 #include "platform/output_file.hpp"
-#include "worldwin/settings.hpp"
+#include "worldwin/graphics_settings.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 

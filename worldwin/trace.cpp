@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "worldwin/settings.hpp"
-#include "worldwin/tracing.hpp"
+#include "worldwin/graphics_settings.hpp"
+#include "worldwin/trace_report.hpp"
 
 namespace worldwin {
 

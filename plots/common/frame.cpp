@@ -8,7 +8,7 @@
 
 #include "platform/graph.hpp"
 #include "platform/standard_streams.hpp"
-#include "worldwin/settings.hpp"
+#include "worldwin/graphics_settings.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace plots {

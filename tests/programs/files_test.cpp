@@ -92,7 +92,11 @@ TEST(OutputFiles, AFifoGetsThePictureAndStaysAFifo) {
 
 TEST(OutputFiles, DevStdoutCarriesThePicture) {
   const testing_support::TempFolder temp;
-  const ProcessResult result = Bandplot({"BGI_SNAPSHOT=/dev/stdout"});
+  // As root, over a private /dev: a program that replaced the name would replace the system's.
+  const std::string script = std::string("exec </dev/null; mount -t tmpfs tmpfs /dev && ln -s /proc/self/fd/1 /dev/stdout && ") +
+                             "BGI_SNAPSHOT=/dev/stdout exec " + BANDPLOT_PATH;
+  ProcessResult result;
+  if (!InPrivateMounts(script, result)) result = Bandplot({"BGI_SNAPSHOT=/dev/stdout"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   Put(temp.Path() + "/out.png", result.out);
   ExpectThePicture(temp.Path() + "/out.png");

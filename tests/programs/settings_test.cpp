@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/process.hpp"
-#include "worldwin/settings.hpp"
+#include "worldwin/graphics_settings.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.hpp"
+#include "platform/devices/snapshot/terminal_keyboard.hpp"
 
 #include <poll.h>
 #include <termios.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/ending_signals.hpp"
+#include "platform/posix/ending_signals.hpp"
 
 namespace platform {
 

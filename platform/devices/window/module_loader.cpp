@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/display_device.hpp"
-#include "platform/window_module.hpp"
+#include "platform/devices/display.hpp"
+#include "platform/devices/window/module_entry.hpp"
 
 namespace platform {
 

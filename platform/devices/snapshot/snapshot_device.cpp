@@ -1,8 +1,8 @@
-#include "platform/snapshot_device.hpp"
+#include "platform/devices/snapshot/snapshot_device.hpp"
 
 #include <stdexcept>
 
-#include "platform/png_file.hpp"
+#include "platform/devices/snapshot/png_file.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/ending_signals.hpp"
+#include "platform/posix/ending_signals.hpp"
 
 #include <cstddef>
 #include <csignal>

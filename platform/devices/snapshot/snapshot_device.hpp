@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/device.hpp"
+#include "platform/devices/snapshot/terminal_keyboard.hpp"
 #include "platform/output_file.hpp"
-#include "platform/terminal_keyboard.hpp"
 
 namespace platform {
 

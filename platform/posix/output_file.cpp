@@ -1,3 +1,5 @@
+#include "platform/output_file.hpp"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -12,9 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/ending_signals.hpp"
-#include "platform/output_file.hpp"
-#include "platform/setting.hpp"
+#include "platform/posix/ending_signals.hpp"
+#include "platform/setting_table.hpp"
 
 namespace platform {
 

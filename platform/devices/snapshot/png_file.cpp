@@ -1,4 +1,4 @@
-#include "platform/png_file.hpp"
+#include "platform/devices/snapshot/png_file.hpp"
 
 #include <png.h>
 #include <zlib.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/setting.hpp"
+#include "platform/setting_table.hpp"
 
 namespace platform {
 

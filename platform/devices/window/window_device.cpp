@@ -1,4 +1,4 @@
-#include "platform/window_device.hpp"
+#include "platform/devices/window/window_device.hpp"
 
 #include <SDL.h>
 
