@@ -82,8 +82,9 @@ std::string FollowLinks(const std::string& path) {
 
 fs::path Resolved(const std::string& path) {
   std::error_code error;
-  fs::path resolved = fs::weakly_canonical(FollowLinks(path), error);
-  return error ? fs::absolute(path, error).lexically_normal() : resolved;
+  const fs::path absolute = fs::absolute(FollowLinks(path), error);
+  fs::path resolved = fs::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal() : resolved;
 }
 
 // Six letters or digits, different at each call and in each process.

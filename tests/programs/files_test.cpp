@@ -233,6 +233,7 @@ TEST(TraceFile, AndTheSnapshotNamingOneFileAreRefusedBeforeDrawing) {
       {"a symlink to it", folder + "/link.png", folder + "/existing.png"},
       {"a hard link to it", folder + "/existing.png", folder + "/hard.png"},
       {"a file still to be made, two ways", folder + "/new.png", folder + "/../" + fs::path(folder).filename().string() + "/./new.png"},
+      {"a file still to be made, relative and absolute", fs::relative(folder + "/new.png").string(), folder + "/new.png"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
