@@ -1,6 +1,7 @@
 #include "platform/settings.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace platform {
@@ -10,7 +11,7 @@ Settings ReadSettings() {
   if (auto adapter = Read(kAdapterSetting)) settings.adapter = *adapter;
   settings.snapshotPath = Read(kSnapshotSetting);
   const std::string announce = Read(kAnnounceSetting).value_or("0");
-  if (std::ranges::find(kAnnounceValues, announce) == std::end(kAnnounceValues)) {
+  if (std::find(std::begin(kAnnounceValues), std::end(kAnnounceValues), announce) == std::end(kAnnounceValues)) {
     throw std::invalid_argument(Problem(kAnnounceSetting, "unknown value " + Quoted(announce) + " (known: " +
                                                               Join(kAnnounceValues, ", ") + ")"));
   }
