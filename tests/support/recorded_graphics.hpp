@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graph.hpp"
+#include "tests/support/process.hpp"
 #include "tests/support/recording_device.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
@@ -36,13 +37,13 @@ class TraceRecorder {
 class RecordedGraphics {
  public:
   explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<RecordingDevice::Record>()) {
-    setenv("BGI_ADAPTER", adapter, 1);
+    testing_support::SetVariable("BGI_ADAPTER", adapter);
     worldwin::OpenGraphics(0, 0, std::make_unique<RecordingDevice>(record));
     platform::ClearDevice();
   }
   ~RecordedGraphics() {
     platform::CloseGraph();
-    unsetenv("BGI_ADAPTER");
+    testing_support::SetVariable("BGI_ADAPTER", nullptr);
   }
   RecordedGraphics(const RecordedGraphics&) = delete;
   RecordedGraphics& operator=(const RecordedGraphics&) = delete;
