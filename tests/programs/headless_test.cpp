@@ -126,8 +126,9 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
   const std::string missingModule = ProgramWithoutItsModule(folder + "/missing");
   const std::string brokenModule = ProgramWithoutItsModule(folder + "/broken");
-  fs::create_directories(folder + "/broken/lib/curveplots");
-  { std::ofstream(folder + "/broken/lib/curveplots/curveplots-window.so") << "not a module"; }
+  const std::string brokenModulePath = folder + "/broken/" CURVEPLOTS_WINDOW_MODULE;
+  fs::create_directories(fs::path(brokenModulePath).parent_path());
+  { std::ofstream(brokenModulePath) << "not a module"; }
   // Whatever the display library thinks of the session is not the user's business.
   const std::string noSession = "XDG_RUNTIME_DIR=";
   const FailureCase cases[] = {
@@ -143,11 +144,11 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
       {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
       {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
       {"window module missing", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/missing/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
+       {"cannot open a window", folder + "/missing/" CURVEPLOTS_WINDOW_MODULE, "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
       {"window module broken", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/broken/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
+       {"cannot open a window", brokenModulePath, "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
   };
-  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path() / "../lib/curveplots/curveplots-window.so");
+  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE);
   for (const FailureCase& c : cases) {
     if (c.onlyWithTheWindowModule && !windowModuleBuilt) continue;
     SCOPED_TRACE(c.name);
