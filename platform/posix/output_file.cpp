@@ -163,16 +163,16 @@ struct OutputFile::Target : NonCopyable {
 
     UndoOnEndingSignal(RemoveTemporaries);
     const EndingSignalsHeld held;
-    Temporary* free = std::find_if(std::begin(temporaries), std::end(temporaries), [](const Temporary& t) { return t.used == 0; });
-    if (free == std::end(temporaries)) throw std::logic_error("too many output files at once");
+    Temporary* slot = std::find_if(std::begin(temporaries), std::end(temporaries), [](const Temporary& t) { return t.used == 0; });
+    if (slot == std::end(temporaries)) throw std::logic_error("too many output files at once");
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
       const std::string temporaryName = kept + RandomSuffix();
       fd = openat(folder, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, old != nullptr ? 0600 : 0666);
       if (fd >= 0) {
-        std::memcpy(free->name, temporaryName.c_str(), temporaryName.size() + 1);
-        free->folder = folder;
-        free->used = 1;
-        temporary = free;
+        std::memcpy(slot->name, temporaryName.c_str(), temporaryName.size() + 1);
+        slot->folder = folder;
+        slot->used = 1;
+        temporary = slot;
       } else if (errno != EEXIST) {
         Fail(path, errno);
       }

@@ -341,8 +341,8 @@ describe('errors', () => {
   }
 
   // The desktop's environment holds the value's UTF-8 bytes, all of them.
-  for (const adapter of ['ｖｇａ', 'vgä', 'Vga\u0301']) {
-    test(`the adapter '${adapter}' is refused as natively, the messages as natively`, async () => {
+  for (const adapter of ['ｖｇａ', 'vgä', 'Vga\u0301', 'vga\u0001\u001b[2J']) {
+    test(`the adapter ${JSON.stringify(adapter)} is refused as natively, the messages as natively`, async () => {
       const run = spawnSync(join(native, 'bin', 'fociplot'), { env: { ...process.env, BGI_ADAPTER: adapter }, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8' });
       assert.equal(run.status, 1);
       const page = await openPage(session, { program: 'fociplot', adapter }, ['ended: exit 1', 'ended', finished], 10000);
