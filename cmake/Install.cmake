@@ -1,5 +1,5 @@
 # What `cmake --install` puts under the prefix, and the Debian package made of it: the
-# programs in bin/, the window module (where there is one) in lib/curveplots/ where they look
+# programs in bin/, the window module (where there is one) at CURVEPLOTS_WINDOW_MODULE where they look
 # for it, a man page each made from its --help, and in share/doc/curveplots/ the README with
 # its pictures, the copyright and the changelog. Pages and changelog are compressed as Debian
 # wants them (gzip -9n: no name or time inside, so the same sources give the same files).
@@ -22,7 +22,8 @@ foreach(program ${curveplots_programs})
   curveplots_install_binary(${program} bin)
 endforeach()
 if(TARGET curveplots_window)
-  curveplots_install_binary(curveplots_window lib/curveplots)
+  cmake_path(GET CURVEPLOTS_WINDOW_MODULE PARENT_PATH module_folder)
+  curveplots_install_binary(curveplots_window ${module_folder})
 endif()
 
 # The pages are made by running the programs, so only where they run.

@@ -14,7 +14,7 @@
   var tracePath = '/worldwin.trace';
 
   var query = new URLSearchParams(location.search);
-  var program = query.get('program') || 'fociplot';
+  var program = document.documentElement.dataset.program;  // chosen in index.html
   var adapter = query.get('adapter') || 'vga';
   var trace = query.get('trace') === '1';
 
@@ -118,14 +118,6 @@
       status.textContent = 'ended: aborted';
     },
   };
-
-  // The program's code is fetched beside its script rather than after it.
-  var preload = document.createElement('link');
-  preload.rel = 'preload';
-  preload.as = 'fetch';
-  preload.crossOrigin = 'anonymous';
-  preload.href = program + '.wasm';
-  document.head.appendChild(preload);
 
   var script = document.createElement('script');
   script.src = program + '.js';

@@ -45,7 +45,7 @@ TEST(Headless, MapsNoWindowDisplayOrSoundLibrary) {
   testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
   const std::string maps = testing_support::MappedFiles(child.Pid());
   EXPECT_NE(maps.find("libpng"), std::string::npos) << "the libraries it does use are seen";
-  for (const char* library : {"curveplots-window", "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
+  for (const char* library : {"/" CURVEPLOTS_WINDOW_MODULE, "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped by a headless run";
   }
   ASSERT_EQ(write(held, "k", 1), 1);

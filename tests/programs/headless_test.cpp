@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -115,8 +116,9 @@ struct FailureCase {
 // The program alone in PLACE/bin, without the window module beside it in PLACE/lib.
 std::string ProgramWithoutItsModule(const std::string& place) {
   fs::create_directories(place + "/bin");
-  fs::copy_file(SCANPLOT_PATH, place + "/bin/scanplot");
-  return place + "/bin/scanplot";
+  const std::string program = place + "/bin/" + fs::path(SCANPLOT_PATH).filename().string();
+  fs::copy_file(SCANPLOT_PATH, program);
+  return program;
 }
 
 TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
@@ -126,8 +128,9 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
   const std::string missingModule = ProgramWithoutItsModule(folder + "/missing");
   const std::string brokenModule = ProgramWithoutItsModule(folder + "/broken");
-  fs::create_directories(folder + "/broken/lib/curveplots");
-  { std::ofstream(folder + "/broken/lib/curveplots/curveplots-window.so") << "not a module"; }
+  const std::string brokenModulePath = folder + "/broken/" CURVEPLOTS_WINDOW_MODULE;
+  fs::create_directories(fs::path(brokenModulePath).parent_path());
+  { std::ofstream(brokenModulePath) << "not a module"; }
   // Whatever the display library thinks of the session is not the user's business.
   const std::string noSession = "XDG_RUNTIME_DIR=";
   const FailureCase cases[] = {
@@ -137,11 +140,11 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
       {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
       {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
       {"window module missing", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/missing/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
+       {"cannot open a window", folder + "/missing/" CURVEPLOTS_WINDOW_MODULE, "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
       {"window module broken", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/broken/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
+       {"cannot open a window", brokenModulePath, "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
   };
-  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path() / "../lib/curveplots/curveplots-window.so");
+  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE);
   for (const FailureCase& c : cases) {
     if (c.onlyWithTheWindowModule && !windowModuleBuilt) continue;
     SCOPED_TRACE(c.name);
@@ -151,7 +154,9 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     const ProcessResult result = RunProcess({c.program, {}, environment});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
-    for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
+    // Paths as the system writes them, with either separator.
+    const std::string said = std::regex_replace(result.err, std::regex(R"(\\)"), "/");
+    for (const std::string& mention : c.errorMentions) EXPECT_NE(said.find(mention), std::string::npos) << result.err;
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(line.starts_with("bgi: ") || line.starts_with("scanplot: ")) << "not the program's own: " << line;

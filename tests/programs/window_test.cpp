@@ -172,7 +172,7 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   const auto child = Start(BANDPLOT_PATH);
   ASSERT_NE(child, nullptr);
   testing_support::WaitUntilIdle(child->Pid());  // the drawing is done and shown
-  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/lib/curveplots/curveplots-window.so"), std::string::npos);
+  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/" CURVEPLOTS_WINDOW_MODULE), std::string::npos);
   const Window window = WindowOf("bandplot");
   const std::optional<testing_support::Image> shot = server_->Capture(window);
   ASSERT_TRUE(shot.has_value()) << "no window to capture";

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/graph.hpp"
+#include "platform/devices/recording/recording_device.hpp"
 #include "tests/support/process.hpp"
-#include "tests/support/recording_device.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 
@@ -36,9 +36,9 @@ class TraceRecorder {
 // Graphics open on a recording device with the given adapter, closed again at the end.
 class RecordedGraphics {
  public:
-  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<RecordingDevice::Record>()) {
+  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<platform::RecordingDevice::Record>()) {
     testing_support::SetVariable("BGI_ADAPTER", adapter);
-    worldwin::OpenGraphics(0, 0, std::make_unique<RecordingDevice>(record));
+    worldwin::OpenGraphics(0, 0, std::make_unique<platform::RecordingDevice>(record));
     platform::ClearDevice();
   }
   ~RecordedGraphics() {
@@ -54,7 +54,7 @@ class RecordedGraphics {
     return record->screen;
   }
 
-  std::shared_ptr<RecordingDevice::Record> record;
+  std::shared_ptr<platform::RecordingDevice::Record> record;
 };
 
 }  // namespace testing_support

@@ -15,6 +15,10 @@ mergeInto(LibraryManager.library, {
 
     listen: function() {
       if (typeof window === 'undefined') return;
+      // A first drawing context costs a few milliseconds: taken here, while the program's
+      // code is still being fetched and compiled.
+      CanvasScreen.canvas = document.getElementById('screen');
+      CanvasScreen.context = CanvasScreen.canvas.getContext('2d');
       window.addEventListener('keydown', function(event) {
         if (CanvasScreen.notKeys.indexOf(event.key) >= 0) return;
         CanvasScreen.keys++;
@@ -74,11 +78,9 @@ mergeInto(LibraryManager.library, {
 
   curveplots_canvas_open__deps: ['$CanvasScreen'],
   curveplots_canvas_open: function(width, height, xAspect, yAspect) {
-    var canvas = document.getElementById('screen');
+    var canvas = CanvasScreen.canvas;
     canvas.width = width;
     canvas.height = height;
-    CanvasScreen.canvas = canvas;
-    CanvasScreen.context = canvas.getContext('2d');
     CanvasScreen.shownHeight = height * yAspect / xAspect;
     CanvasScreen.fit();
     CanvasScreen.status('drawing');

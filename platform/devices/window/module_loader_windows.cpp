@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/devices/display.hpp"
@@ -9,17 +10,16 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kModuleName = "curveplots-window.dll";
-
 [[noreturn]] void Fail(const std::string& reason) { throw Device::Unavailable("cannot open a window: " + reason, HeadlessHint()); }
 
-// Beside the running program, in the build tree as in an unpacked package.
+// <folder of the running program>/../CURVEPLOTS_WINDOW_MODULE, beside the program, in the
+// build tree as in an unpacked package.
 std::string ModulePath() {
   char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   if (length == 0 || length == MAX_PATH) Fail("where this program is (error " + std::to_string(GetLastError()) + ")");
-  std::string program(path, length);
-  return program.substr(0, program.find_last_of("\\/") + 1) + kModuleName;
+  const std::filesystem::path program(std::string(path, length));
+  return (program.parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE).make_preferred().string();
 }
 
 // Loaded once and kept: the device's code must outlive every device it makes.
