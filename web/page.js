@@ -10,7 +10,7 @@
     fociplot: 'the four ovals whose distances to (±2, ±2) multiply to 63.99',
   };
   var programs = Object.keys(curves);
-  var adapters = ['vga', 'ega', 'ibm8514'];
+  var adapters = @CURVEPLOTS_ADAPTER_NAMES@;  // platform/adapters.json's, filled in by the build
   var tracePath = '/worldwin.trace';
 
   var query = new URLSearchParams(location.search);

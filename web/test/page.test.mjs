@@ -18,11 +18,9 @@ const site = process.env.CURVEPLOTS_SITE ?? join(source, 'build/web/site');
 const native = process.env.CURVEPLOTS_NATIVE ?? join(source, 'build/ci-software');
 
 const programs = ['bandplot', 'scanplot', 'fociplot'];
-const adapters = [
-  { name: 'vga', width: 640, height: 480, xAspect: 10000, yAspect: 10000 },
-  { name: 'ega', width: 640, height: 350, xAspect: 7750, yAspect: 10000 },
-  { name: 'ibm8514', width: 1024, height: 768, xAspect: 10000, yAspect: 10000 },
-];
+// The adapters as the build has them, each with its screen's size.
+const adapters = JSON.parse(readFileSync(join(source, 'platform/adapters.json'), 'utf8')).map(
+  ({ name, maxX, maxY, xAspect, yAspect }) => ({ name, width: maxX + 1, height: maxY + 1, xAspect, yAspect }));
 const finished = 'finished: press any key';
 const pollMs = 300;  // several of the program's key polls
 
