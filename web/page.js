@@ -70,10 +70,10 @@
   function keepForOffline() {
     if (kept || !('serviceWorker' in navigator)) return;
     kept = true;
-    navigator.serviceWorker.register('offline.js').catch(function () {});
+    navigator.serviceWorker.register('offline.js').catch(function () {});  // then online only, as before
   }
 
-  // The screen's label follows the status.
+  // The screen's label follows the status; once the program has drawn, the site is kept.
   function follow() {
     screen.setAttribute('aria-label', program + ': ' + curves[program] + '; adapter ' + adapter + '; ' + status.textContent);
     if (/^(finished|ended)/.test(status.textContent)) keepForOffline();
@@ -106,6 +106,16 @@
     print: say,
     printErr: say,
     stdin: function () { return null; },  // nothing to read: a read ends at once, as from /dev/null
+    // The code index.html has compiled meanwhile.
+    instantiateWasm: function (imports, receive) {
+      window.programCode.then(function (code) {
+        return WebAssembly.instantiate(code, imports).then(function (instance) { return [instance, code]; });
+      }).then(function (loaded) { receive(loaded[0], loaded[1]); }, function (reason) {
+        say('cannot load ' + program + '.wasm: ' + reason.message);
+        status.textContent = 'ended: not loaded';
+      });
+      return {};
+    },
     preRun: [function () {
       Object.keys(settings).forEach(function (name) { Module.ENV[name] = environmentString(settings[name]); });
     }],

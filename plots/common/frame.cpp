@@ -1,10 +1,13 @@
 #include "plots/common/frame.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string_view>
 
 #include "platform/graph.hpp"
+#include "platform/standard_streams.hpp"
 #include "worldwin/graphics_settings.hpp"
 #include "worldwin/worldwin.hpp"
 
@@ -19,6 +22,11 @@ int Usage(const PlotProgram& program, int argc, char** argv) {
   if (argc == 2 && (argument == "--help" || argument == "-h")) {
     std::printf("usage: %s\n%s, then waits for a key.\n\nSettings, from the environment:\n%s", program.name,
                 program.summary, platform::HelpLines(worldwin::kSettings).c_str());
+    // What was asked for and lost (a full disk, a closed pipe) is a failure, not a success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      std::fprintf(stderr, "%s: cannot write the help: %s\n", program.name, std::strerror(errno));
+      return 1;
+    }
     return 0;
   }
   std::fprintf(stderr, "%s: takes no arguments (see %s --help)\n", program.name, program.name);
@@ -65,6 +73,7 @@ void KeepBounds(const WindowBounds& window, Real& xmin, Real& xmax, Real& ymin, 
 }
 
 int RunPlot(const PlotProgram& program, int argc, char** argv) {
+  platform::OpenStandardStreams();
   if (argc > 1) return Usage(program, argc, argv);
   return Run(program, [] { worldwin::OpenGraphics(0, 0, ""); });
 }

@@ -4,7 +4,7 @@
 //   CURVEPLOTS_NATIVE  the native programs' build (build/ci-software), software path
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -116,7 +116,6 @@ async function timesOf(page) {
     log: window.statusLog,
     sent: window.sentMs,
     finished: Number(document.getElementById('screen').dataset.finishedMs),
-    now: performance.now(),
   }));
 }
 
@@ -352,6 +351,21 @@ describe('errors', () => {
       await page.close();
     });
   }
+
+  test('a program whose code is missing from the site: said, and ended', async () => {
+    const partial = mkdtempSync(join(tmpdir(), 'curveplots-site-'));
+    cpSync(site, partial, { recursive: true });
+    rmSync(join(partial, 'scanplot.wasm'));
+    const own = await openBrowser(partial);
+    try {
+      const page = await openPage(own, { program: 'scanplot' }, ['ended: not loaded', 'ended: aborted', finished], 10000);
+      assert.equal(await status(page), 'ended: not loaded');
+      assert.match(await page.$eval('#console', (element) => element.textContent), /^cannot load scanplot\.wasm: .+\n$/);
+    } finally {
+      await own.close();
+      rmSync(partial, { recursive: true, force: true });
+    }
+  });
 
   test('an adapter with a NUL in it is refused: no environment can hold it', async () => {
     const page = await openPage(session, { program: 'fociplot', adapter: 'vga\0junk' }, ['ended: bad setting', 'ended', finished], 10000);

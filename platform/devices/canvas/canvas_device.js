@@ -20,19 +20,20 @@ mergeInto(LibraryManager.library, {
       CanvasScreen.canvas = document.getElementById('screen');
       CanvasScreen.context = CanvasScreen.canvas.getContext('2d');
       window.addEventListener('keydown', function(event) {
-        if (CanvasScreen.notKeys.indexOf(event.key) >= 0) return;
-        CanvasScreen.keys++;
-        if (CanvasScreen.wake) CanvasScreen.wake();
+        if (CanvasScreen.notKeys.indexOf(event.key) < 0) CanvasScreen.press();
       });
       // A tap counts only once the screen is finished: a touch while the program draws is
       // taken for looking closer, not for ending what is not yet seen.
       window.addEventListener('click', function(event) {
-        if (!CanvasScreen.waiting || event.target !== CanvasScreen.canvas) return;
-        CanvasScreen.keys++;
-        if (CanvasScreen.wake) CanvasScreen.wake();
+        if (CanvasScreen.waiting && event.target === CanvasScreen.canvas) CanvasScreen.press();
       });
       window.addEventListener('resize', function() { CanvasScreen.fit(); });
       CanvasScreen.watchDensity();
+    },
+
+    press: function() {
+      CanvasScreen.keys++;
+      if (CanvasScreen.wake) CanvasScreen.wake();
     },
 
     // Zooming fires a resize; a window moved to a screen of another density may not.
