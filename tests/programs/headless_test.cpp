@@ -160,9 +160,11 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     const ProcessResult result = RunProcess({c.program, {}, environment});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
-    // Paths as the system writes them, with either separator.
-    const std::string said = std::regex_replace(result.err, std::regex(R"(\\)"), "/");
-    for (const std::string& mention : c.errorMentions) EXPECT_NE(said.find(mention), std::string::npos) << result.err;
+    // A path may be told with the system's own separator.
+    const std::string slashed = std::regex_replace(result.err, std::regex(R"(\\)"), "/");
+    for (const std::string& mention : c.errorMentions) {
+      EXPECT_TRUE(result.err.find(mention) != std::string::npos || slashed.find(mention) != std::string::npos) << result.err;
+    }
     EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << "a raw escape sequence";
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {
