@@ -26,10 +26,11 @@
     output.textContent += line + '\n';
   }
 
-  // Control characters shown as escapes, so that a message stays one readable line.
+  // Control characters shown as escapes, as the programs show them, so that a message stays
+  // one readable line.
   function shown(text) {
     return text.replace(/[\u0000-\u001f\u007f]/g, function (c) {
-      return '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0');
+      return '\\x' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0');
     });
   }
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/non_copyable.hpp"
 #include "platform/posix/ending_signals.hpp"
 #include "platform/setting_table.hpp"
 
@@ -104,7 +105,7 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-struct OutputFile::Target {
+struct OutputFile::Target : NonCopyable {
   int fd = -1;
   int folder = -1;                   // a replaced file's folder; -1: written through
   std::string name;                  // the replaced file's name in it
@@ -129,8 +130,6 @@ struct OutputFile::Target {
     if (folder >= 0) close(folder);
     if (--openFiles == 0) sigaction(SIGXFSZ, &fileSizeAction, nullptr);
   }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
 
   void WriteAll(const char* bytes, std::size_t size) {
     while (size > 0 && error == 0) {
@@ -164,16 +163,16 @@ struct OutputFile::Target {
 
     UndoOnEndingSignal(RemoveTemporaries);
     const EndingSignalsHeld held;
-    Temporary* free = std::find_if(std::begin(temporaries), std::end(temporaries), [](const Temporary& t) { return t.used == 0; });
-    if (free == std::end(temporaries)) throw std::logic_error("too many output files at once");
+    Temporary* slot = std::find_if(std::begin(temporaries), std::end(temporaries), [](const Temporary& t) { return t.used == 0; });
+    if (slot == std::end(temporaries)) throw std::logic_error("too many output files at once");
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
       const std::string temporaryName = kept + RandomSuffix();
       fd = openat(folder, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, old != nullptr ? 0600 : 0666);
       if (fd >= 0) {
-        std::memcpy(free->name, temporaryName.c_str(), temporaryName.size() + 1);
-        free->folder = folder;
-        free->used = 1;
-        temporary = free;
+        std::memcpy(slot->name, temporaryName.c_str(), temporaryName.size() + 1);
+        slot->folder = folder;
+        slot->used = 1;
+        temporary = slot;
       } else if (errno != EEXIST) {
         Fail(path, errno);
       }

@@ -4,6 +4,6 @@ namespace platform {
 
 // Output files are written through the system's handles, which never become the C runtime's
 // descriptors 0 to 2: a closed one cannot be taken.
-void OpenStandardStreams() {}
+ClosedStreams OpenStandardStreams() { return {}; }
 
 }  // namespace platform

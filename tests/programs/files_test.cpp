@@ -346,9 +346,16 @@ TEST(StandardStreams, ClosedAtStartAreNotTakenByTheTrace) {
 }
 
 TEST(Help, ThatCannotBeWrittenIsAnError) {
-  const ProcessResult result = RunProcess({"sh", {"-c", std::string("exec ") + FOCIPLOT_PATH + " --help >/dev/full"}, {}});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "fociplot: cannot write the help: No space left on device\n");
+  const struct {
+    const char* redirection;
+    const char* reason;
+  } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirection);
+    const ProcessResult result = RunProcess({"sh", {"-c", std::string("exec ") + FOCIPLOT_PATH + " --help " + c.redirection}, {}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, std::string("fociplot: cannot write the help: ") + c.reason + "\n");
+  }
 }
 
 // A run ended by TERM, INT or HUP at any moment: no temporary file is left, and the trace and

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -32,11 +33,17 @@ std::vector<std::string> Lines(const std::string& path) {
   return lines;
 }
 
-TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
+// Checks each program in turn, in one fresh folder.
+void ForEachProgram(const std::function<void(const Program& program, const std::string& folder)>& check) {
   const testing_support::TempFolder temp;
-  const std::string& folder = temp.Path();
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
+    check(program, temp.Path());
+  }
+}
+
+TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
+  ForEachProgram([](const Program& program, const std::string& folder) {
     const std::string png = folder + "/" + program.name + ".png";
     const ProcessResult result = RunProcess({program.path, {}, {"BGI_SNAPSHOT=" + png}});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -46,7 +53,7 @@ TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
     const auto proportions = testing_support::ReadPhys(png);
     ASSERT_TRUE(proportions);
     EXPECT_EQ(proportions->xPerUnit, proportions->yPerUnit);
-  }
+  });
 }
 
 TEST(Headless, TheEgaScreenIsShorterAndItsPixelsTaller) {
@@ -86,10 +93,7 @@ TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
 // tests/data/NAME.trace comes from tools/reference-trace.py, a model of the programs in exact
 // rational arithmetic that shares no code with them.
 TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
-  const testing_support::TempFolder temp;
-  const std::string& folder = temp.Path();
-  for (const Program& program : kPrograms) {
-    SCOPED_TRACE(program.name);
+  ForEachProgram([](const Program& program, const std::string& folder) {
     const std::string trace = folder + "/" + program.name + ".trace";
     const ProcessResult result =
         RunProcess({program.path, {}, {"BGI_SNAPSHOT=" + folder + "/picture.png", "WORLDWIN_TRACE=" + trace}});
@@ -100,7 +104,7 @@ TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
         Lines(std::string(CURVEPLOTS_SOURCE_DIR) + "/tests/data/" + program.name + ".trace");
     ASSERT_EQ(points.size(), expected.size());
     for (std::size_t i = 0; i < points.size(); ++i) ASSERT_EQ(points[i], expected[i]) << "point " << i;
-  }
+  });
 }
 
 struct FailureCase {

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/non_copyable.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
 
@@ -34,7 +35,7 @@ bool OnPath(const char* tool) {
 
 // An X server of the test's own with a screen of the given size and no window manager. It is
 // stopped when this object goes, and by the kernel should the test process die first.
-class XServer {
+class XServer : platform::NonCopyable {
  public:
   explicit XServer(const std::string& size = "2560x1600") {
     int ready[2];
@@ -73,8 +74,6 @@ class XServer {
       waitpid(pid_, nullptr, 0);
     }
   }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
 
   Display* display() const { return display_; }
   pid_t Pid() const { return pid_; }

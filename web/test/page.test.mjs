@@ -285,6 +285,7 @@ describe('the screen in the page', () => {
         await waitForStatus(page, [finished]);
         const shown = await page.$eval('#screen', (canvas) => ({
           width: canvas.getBoundingClientRect().width * devicePixelRatio,
+          height: canvas.getBoundingClientRect().height * devicePixelRatio,
           room: canvas.parentElement.clientWidth * devicePixelRatio,
           roomHeight: canvas.parentElement.clientHeight * devicePixelRatio,
         }));
@@ -293,6 +294,7 @@ describe('the screen in the page', () => {
         assert.ok(Math.abs(shown.width - Math.round(scale) * adapter.width) < 0.1 && Math.round(scale) >= 1,
           `${adapter.name}: ${scale} device pixels a screen pixel`);
         const shownHeight = (adapter.height * adapter.yAspect) / adapter.xAspect;
+        assert.ok(Math.abs(shown.height - Math.round(scale) * shownHeight) < 0.1, `${adapter.name}: ${shown.height} device pixels tall`);
         assert.ok((Math.round(scale) + 1) * adapter.width > shown.room || (Math.round(scale) + 1) * shownHeight > shown.roomHeight,
           `${adapter.name}: scale ${scale} leaves room for more`);
       }
@@ -341,8 +343,8 @@ describe('errors', () => {
   }
 
   // The desktop's environment holds the value's UTF-8 bytes, all of them.
-  for (const adapter of ['ｖｇａ', 'vgä', 'Vga\u0301']) {
-    test(`the adapter '${adapter}' is refused as natively, the messages as natively`, async () => {
+  for (const adapter of ['ｖｇａ', 'vgä', 'Vga\u0301', 'vga\u0001\u001b[2J']) {
+    test(`the adapter ${JSON.stringify(adapter)} is refused as natively, the messages as natively`, async () => {
       const run = spawnSync(join(native, 'bin', 'fociplot'), { env: { ...process.env, BGI_ADAPTER: adapter }, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8' });
       assert.equal(run.status, 1);
       const page = await openPage(session, { program: 'fociplot', adapter }, ['ended: exit 1', 'ended', finished], 10000);

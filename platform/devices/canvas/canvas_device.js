@@ -16,9 +16,9 @@ mergeInto(LibraryManager.library, {
     listen: function() {
       if (typeof window === 'undefined') return;
       // A first drawing context costs a few milliseconds: taken here, while the program's
-      // code is still being fetched and compiled.
+      // code is still being fetched and compiled. The screen is opaque: nothing to blend.
       CanvasScreen.canvas = document.getElementById('screen');
-      CanvasScreen.context = CanvasScreen.canvas.getContext('2d');
+      CanvasScreen.context = CanvasScreen.canvas.getContext('2d', { alpha: false });
       window.addEventListener('keydown', function(event) {
         if (CanvasScreen.notKeys.indexOf(event.key) < 0) CanvasScreen.press();
       });

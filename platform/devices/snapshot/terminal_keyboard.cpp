@@ -51,12 +51,14 @@ extern "C" void RestoreAndStop(int) {
   errno = saved;
 }
 
+// Unless the signal was ignored when the program started: then it stays ignored.
 void Handle(int signal, void (*handler)(int), struct sigaction& previous) {
   struct sigaction action = {};
   action.sa_handler = handler;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, &previous);
+  sigaction(signal, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace

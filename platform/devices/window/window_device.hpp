@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/device.hpp"
+#include "platform/non_copyable.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -15,12 +16,10 @@ namespace platform {
 // desktop, resizable, nearest-neighbour and letterboxed, pixels in the adapter's
 // proportions. Drawing refreshes it at most at display rate; keystrokes come from its event
 // queue and stay there until looked at no more. Closing the window counts as a keystroke.
-class WindowDevice : public Device {
+class WindowDevice : public Device, NonCopyable {
  public:
   explicit WindowDevice(bool announce) : announce_(announce) {}
   ~WindowDevice() override;
-  WindowDevice(const WindowDevice&) = delete;
-  WindowDevice& operator=(const WindowDevice&) = delete;
 
   void Open(const Screen& screen, const Adapter& adapter) override;
   void Changed() override;
