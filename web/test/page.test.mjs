@@ -93,8 +93,10 @@ after(async () => {
 });
 
 // Drawing takes a fraction of a second, too short to press a key from here in time: the
-// page itself sends the event the first time the program gives it a turn while drawing.
+// page itself sends the event the first time the program gives it a turn while drawing. The
+// browser runs as on a slow machine, so that the drawing lasts several frames.
 async function sendWhileDrawing(page, program, event) {
+  await page.emulateCPUThrottling(6);
   await page.evaluateOnNewDocument((name) => {
     window.statusLog = [];
     document.addEventListener('DOMContentLoaded', () => {
