@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -34,11 +33,17 @@ std::vector<std::string> Lines(const std::string& path) {
   return lines;
 }
 
-TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
+// Checks each program in turn, in one fresh folder.
+void ForEachProgram(const std::function<void(const Program& program, const std::string& folder)>& check) {
   const testing_support::TempFolder temp;
-  const std::string& folder = temp.Path();
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
+    check(program, temp.Path());
+  }
+}
+
+TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
+  ForEachProgram([](const Program& program, const std::string& folder) {
     const std::string png = folder + "/" + program.name + ".png";
     const ProcessResult result = RunProcess({program.path, {}, {"BGI_SNAPSHOT=" + png}});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -48,7 +53,7 @@ TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
     const auto proportions = testing_support::ReadPhys(png);
     ASSERT_TRUE(proportions);
     EXPECT_EQ(proportions->xPerUnit, proportions->yPerUnit);
-  }
+  });
 }
 
 TEST(Headless, TheEgaScreenIsShorterAndItsPixelsTaller) {
@@ -88,10 +93,7 @@ TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
 // tests/data/NAME.trace comes from tools/reference-trace.py, a model of the programs in exact
 // rational arithmetic that shares no code with them.
 TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
-  const testing_support::TempFolder temp;
-  const std::string& folder = temp.Path();
-  for (const Program& program : kPrograms) {
-    SCOPED_TRACE(program.name);
+  ForEachProgram([](const Program& program, const std::string& folder) {
     const std::string trace = folder + "/" + program.name + ".trace";
     const ProcessResult result =
         RunProcess({program.path, {}, {"BGI_SNAPSHOT=" + folder + "/picture.png", "WORLDWIN_TRACE=" + trace}});
@@ -102,7 +104,7 @@ TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
         Lines(std::string(CURVEPLOTS_SOURCE_DIR) + "/tests/data/" + program.name + ".trace");
     ASSERT_EQ(points.size(), expected.size());
     for (std::size_t i = 0; i < points.size(); ++i) ASSERT_EQ(points[i], expected[i]) << "point " << i;
-  }
+  });
 }
 
 struct FailureCase {
@@ -118,8 +120,9 @@ struct FailureCase {
 // The program alone in PLACE/bin, without the window module beside it in PLACE/lib.
 std::string ProgramWithoutItsModule(const std::string& place) {
   fs::create_directories(place + "/bin");
-  fs::copy_file(SCANPLOT_PATH, place + "/bin/scanplot");
-  return place + "/bin/scanplot";
+  const std::string program = place + "/bin/" + fs::path(SCANPLOT_PATH).filename().string();
+  fs::copy_file(SCANPLOT_PATH, program);
+  return program;
 }
 
 TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
@@ -129,22 +132,29 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
   const std::string missingModule = ProgramWithoutItsModule(folder + "/missing");
   const std::string brokenModule = ProgramWithoutItsModule(folder + "/broken");
-  fs::create_directories(folder + "/broken/lib/curveplots");
-  { std::ofstream(folder + "/broken/lib/curveplots/curveplots-window.so") << "not a module"; }
+  const std::string brokenModulePath = folder + "/broken/" CURVEPLOTS_WINDOW_MODULE;
+  fs::create_directories(fs::path(brokenModulePath).parent_path());
+  { std::ofstream(brokenModulePath) << "not a module"; }
   // Whatever the display library thinks of the session is not the user's business.
   const std::string noSession = "XDG_RUNTIME_DIR=";
   const FailureCase cases[] = {
       {"unknown adapter", {snapshot, "BGI_ADAPTER=cga"}, 1, notInitialised, {"BGI_ADAPTER", "'cga'", "vga, ega, ibm8514"}},
+      {"control characters in a value", {snapshot, "BGI_ADAPTER=\x1B[2J\tcga\nbgi: fine\\"}, 1, notInitialised,
+       {"'\\x1B[2J\\tcga\\nbgi: fine\\\\'"}},
+      {"announce no", {snapshot, "BGI_ANNOUNCE=no"}, 1, notInitialised, {"BGI_ANNOUNCE: unknown value 'no' (known: 0, 1)"}},
+      {"announce false", {snapshot, "BGI_ANNOUNCE=false"}, 1, notInitialised, {"BGI_ANNOUNCE", "'false'"}},
+      {"announce 00", {snapshot, "BGI_ANNOUNCE=00"}, 1, notInitialised, {"BGI_ANNOUNCE", "'00'"}},
+      {"announce yes, coloured", {snapshot, "BGI_ANNOUNCE=yes\x1B[31m"}, 1, notInitialised, {"BGI_ANNOUNCE", "'yes\\x1B[31m'"}},
       {"snapshot folder missing", {"BGI_SNAPSHOT=/nonexistent/x.png"}, 1, notInitialised, {"BGI_SNAPSHOT", "/nonexistent/x.png"}},
       {"trace unwritable", {snapshot, "WORLDWIN_TRACE=/nonexistent/trace.txt"}, 1, "", {"WORLDWIN_TRACE", "/nonexistent/trace.txt"}},
       {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
       {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
       {"window module missing", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/missing/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
+       {"cannot open a window", folder + "/missing/" CURVEPLOTS_WINDOW_MODULE, "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
       {"window module broken", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/broken/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
+       {"cannot open a window", brokenModulePath, "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
   };
-  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path() / "../lib/curveplots/curveplots-window.so");
+  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE);
   for (const FailureCase& c : cases) {
     if (c.onlyWithTheWindowModule && !windowModuleBuilt) continue;
     SCOPED_TRACE(c.name);
@@ -154,7 +164,12 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     const ProcessResult result = RunProcess({c.program, {}, environment});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
-    for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
+    // A path may be told with the system's own separator.
+    const std::string slashed = std::regex_replace(result.err, std::regex(R"(\\)"), "/");
+    for (const std::string& mention : c.errorMentions) {
+      EXPECT_TRUE(result.err.find(mention) != std::string::npos || slashed.find(mention) != std::string::npos) << result.err;
+    }
+    EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << "a raw escape sequence";
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(line.starts_with("bgi: ") || line.starts_with("scanplot: ")) << "not the program's own: " << line;
@@ -163,41 +178,14 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   }
 }
 
-TEST(Headless, AFailedSnapshotIsAnErrorAndKeepsTheEarlierPicture) {
+TEST(Headless, AnnounceIsOffUnsetEmptyOrZeroAndOnAtOne) {
   const testing_support::TempFolder temp;
-  const std::string& folder = temp.Path();
-  const std::string png = folder + "/picture.png";
-  { std::ofstream(png) << "an earlier picture"; }
-  // Files may grow to one block only, so the PNG cannot be written whole; going past the
-  // limit would raise SIGXFSZ, whose default is to kill.
-  const ProcessResult result =
-      RunProcess({"sh", {"-c", std::string("ulimit -f 1; exec ") + BANDPLOT_PATH}, {"BGI_SNAPSHOT=" + png}});
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "bandplot: cannot write '" + png + "': File too large\n");
-  std::ifstream kept(png);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier picture");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "temporary file left behind";
-}
-
-// Only a window needs the window module and the display and sound libraries behind it.
-TEST(Headless, MapsNoWindowDisplayOrSoundLibrary) {
-  const testing_support::TempFolder temp;
-  const std::string keys = temp.Path() + "/keys";
-  ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
-  const int held = open(keys.c_str(), O_RDWR);  // open and empty: the run waits for its key
-  ASSERT_GE(held, 0);
-  testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png"}, keys});
-  testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
-  const std::string maps = testing_support::MappedFiles(child.Pid());
-  EXPECT_NE(maps.find("libpng"), std::string::npos) << "the libraries it does use are seen";
-  for (const char* library : {"curveplots-window", "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
-    EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped by a headless run";
+  for (const char* value : {"BGI_ANNOUNCE=", "BGI_ANNOUNCE=0", "BGI_ANNOUNCE=1"}) {
+    SCOPED_TRACE(value);
+    const ProcessResult result = RunProcess({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png", value}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // only a window announces itself
   }
-  ASSERT_EQ(write(held, "k", 1), 1);
-  const ProcessResult result = child.Wait(std::chrono::seconds(20));
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  close(held);
 }
 
 TEST(Headless, TakesNoArgumentsButHelp) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/non_copyable.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
 
@@ -34,7 +35,7 @@ bool OnPath(const char* tool) {
 
 // An X server of the test's own with a screen of the given size and no window manager. It is
 // stopped when this object goes, and by the kernel should the test process die first.
-class XServer {
+class XServer : platform::NonCopyable {
  public:
   explicit XServer(const std::string& size = "2560x1600") {
     int ready[2];
@@ -73,8 +74,6 @@ class XServer {
       waitpid(pid_, nullptr, 0);
     }
   }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
 
   Display* display() const { return display_; }
   pid_t Pid() const { return pid_; }
@@ -172,7 +171,7 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   const auto child = Start(BANDPLOT_PATH);
   ASSERT_NE(child, nullptr);
   testing_support::WaitUntilIdle(child->Pid());  // the drawing is done and shown
-  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/lib/curveplots/curveplots-window.so"), std::string::npos);
+  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/" CURVEPLOTS_WINDOW_MODULE), std::string::npos);
   const Window window = WindowOf("bandplot");
   const std::optional<testing_support::Image> shot = server_->Capture(window);
   ASSERT_TRUE(shot.has_value()) << "no window to capture";

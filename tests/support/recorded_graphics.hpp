@@ -4,20 +4,20 @@
 #include <memory>
 #include <vector>
 
+#include "platform/devices/recording/recording_device.hpp"
 #include "platform/graph.hpp"
-#include "tests/support/recording_device.hpp"
+#include "platform/non_copyable.hpp"
+#include "tests/support/process.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace testing_support {
 
 // Collects every world drawing call while it lives, or until the trace is finished.
-class TraceRecorder {
+class TraceRecorder : platform::NonCopyable {
  public:
   TraceRecorder() { worldwin::TraceTo(std::make_unique<Collector>(calls)); }
   ~TraceRecorder() { worldwin::TraceTo(nullptr); }
-  TraceRecorder(const TraceRecorder&) = delete;
-  TraceRecorder& operator=(const TraceRecorder&) = delete;
 
   std::vector<worldwin::TracedCall> calls;
 
@@ -33,19 +33,17 @@ class TraceRecorder {
 };
 
 // Graphics open on a recording device with the given adapter, closed again at the end.
-class RecordedGraphics {
+class RecordedGraphics : platform::NonCopyable {
  public:
-  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<RecordingDevice::Record>()) {
-    setenv("BGI_ADAPTER", adapter, 1);
-    worldwin::OpenGraphics(0, 0, std::make_unique<RecordingDevice>(record));
+  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<platform::RecordingDevice::Record>()) {
+    testing_support::SetVariable("BGI_ADAPTER", adapter);
+    worldwin::OpenGraphics(0, 0, std::make_unique<platform::RecordingDevice>(record));
     platform::ClearDevice();
   }
   ~RecordedGraphics() {
     platform::CloseGraph();
-    unsetenv("BGI_ADAPTER");
+    testing_support::SetVariable("BGI_ADAPTER", nullptr);
   }
-  RecordedGraphics(const RecordedGraphics&) = delete;
-  RecordedGraphics& operator=(const RecordedGraphics&) = delete;
 
   // Closes graphics and returns the screen as it was then.
   const platform::Screen& Close() {
@@ -53,7 +51,7 @@ class RecordedGraphics {
     return record->screen;
   }
 
-  std::shared_ptr<RecordingDevice::Record> record;
+  std::shared_ptr<platform::RecordingDevice::Record> record;
 };
 
 }  // namespace testing_support

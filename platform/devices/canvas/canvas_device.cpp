@@ -1,0 +1,127 @@
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/devices/display.hpp"
+
+// The page's side of the device, in canvas_device.js.
+extern "C" {
+void curveplots_canvas_open(int width, int height, int xAspect, int yAspect);
+// Shows rows [top, top + rows) of the RGBA picture, `width` pixels wide.
+void curveplots_canvas_show(const std::uint8_t* rgba, int width, int top, int rows);
+void curveplots_canvas_finished();
+int curveplots_canvas_key_waiting();
+// Gives the browser a turn: returns after `ms` milliseconds, or as soon as a key comes in
+// when `untilKey` is set. The program's stack is kept meanwhile (Asyncify).
+void curveplots_canvas_yield(int ms, int untilKey);
+}
+
+namespace platform {
+
+namespace {
+
+constexpr double kFrameMs = 16;  // about the display rate
+constexpr double kFirstFrameMs = 2 * kFrameMs;
+// The clock is a call into the browser, dear beside a pixel: it is read once per so many
+// changes, a small part of a frame at the rate the programs draw.
+constexpr unsigned kChangesPerClockRead = 64;
+constexpr int kKeyWaitMs = 50;
+
+// The screen on a <canvas> of the page, one canvas pixel per screen pixel. The programs'
+// loops stay blocking code: while they draw, the browser gets a turn (to paint and to take
+// keys) each time the screen is shown, at most at display rate. The first turn comes after two
+// frames' time of drawing, not at the start: each turn waits for the browser to paint (the
+// first paint of the screen most of all), and a screen drawn within two frames is better
+// shown once, whole.
+class CanvasDevice : public Device {
+ public:
+  void Open(const Screen& screen, const Adapter& adapter) override {
+    screen_ = &screen;
+    const std::size_t pixels = static_cast<std::size_t>(screen.Width()) * static_cast<std::size_t>(screen.Height());
+    rgba_.resize(4 * pixels);
+    shownIndices_.assign(pixels, kNeverShown);
+    curveplots_canvas_open(screen.Width(), screen.Height(), adapter.xAspect, adapter.yAspect);
+    stale_ = true;
+    nextPresentMs_ = emscripten_get_now() + kFirstFrameMs;
+  }
+
+  void Changed() override {
+    stale_ = true;
+    if (++changes_ % kChangesPerClockRead == 0 && emscripten_get_now() >= nextPresentMs_) Present();
+  }
+
+  bool KeyWaiting() override {
+    if (!finished_) {
+      finished_ = true;
+      curveplots_canvas_finished();
+    }
+    if (stale_) Present();
+    if (curveplots_canvas_key_waiting() != 0) return true;
+    curveplots_canvas_yield(kKeyWaitMs, 1);
+    return curveplots_canvas_key_waiting() != 0;
+  }
+
+  void Close() override {
+    if (stale_) Show();
+  }
+
+ private:
+  // Converts and shows only the rows that changed since they were last shown: most frames
+  // change a few rows of the screen.
+  void Show() {
+    const int width = screen_->Width();
+    const bool recoloured = screen_->Background() != shownBackground_;  // index 0 looks different
+    shownBackground_ = screen_->Background();
+    // Each colour's four bytes as the canvas holds them (red, green, blue, opaque), one copy a pixel.
+    std::array<std::array<std::uint8_t, 4>, 16> shown{};
+    for (std::uint8_t i = 0; i < shown.size(); ++i) {
+      const std::uint32_t rgb = screen_->Shown(i);
+      shown[i] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), 0xFF};
+    }
+    int top = screen_->Height();
+    int bottom = -1;
+    for (int y = 0; y < screen_->Height(); ++y) {
+      const std::span<const std::uint8_t> row = screen_->Row(y);
+      const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      const auto copy = shownIndices_.begin() + static_cast<std::ptrdiff_t>(first);
+      if (!recoloured && std::equal(row.begin(), row.end(), copy)) continue;
+      std::copy(row.begin(), row.end(), copy);
+      std::uint8_t* out = rgba_.data() + 4 * first;
+      for (const std::uint8_t index : row) {
+        std::memcpy(out, shown[index].data(), 4);
+        out += 4;
+      }
+      top = std::min(top, y);
+      bottom = y;
+    }
+    if (bottom >= top) curveplots_canvas_show(rgba_.data(), width, top, bottom - top + 1);
+    stale_ = false;
+  }
+
+  void Present() {
+    Show();
+    curveplots_canvas_yield(0, 0);
+    nextPresentMs_ = emscripten_get_now() + kFrameMs;
+  }
+
+  const Screen* screen_ = nullptr;
+  static constexpr std::uint8_t kNeverShown = 0xFF;  // no colour index: the first Show converts every row
+
+  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint8_t> shownIndices_;  // the screen as last shown
+  std::uint8_t shownBackground_ = 0;
+  double nextPresentMs_ = 0;
+  unsigned changes_ = 0;
+  bool stale_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> MakeDisplayDevice(const Settings&) { return std::make_unique<CanvasDevice>(); }
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#include "platform/devices/window/window_device.hpp"
+#include "platform/devices/window/module_entry.hpp"
+
+#include <type_traits>
+
+extern "C" [[gnu::visibility("default")]] platform::Device* curveplots_make_window_device(bool announce) {
+  return new platform::WindowDevice(announce);
+}
+
+// The loader finds the factory by name; a change to its type must show here at compile time.
+static_assert(std::is_same_v<decltype(&curveplots_make_window_device), platform::WindowModuleFactory>);
