@@ -67,7 +67,7 @@ class Enclosure {
   [[gnu::always_inline]] Enclosure(const EnclosedIntermediate& v)  // implicit: an assignment, like Real's
       : value_(v.value), magnitude_(WithinRange(Floored(v.magnitude * (1 + 0x1p-30)))) {
     if (v.roundings > expression::kMaxRoundings) magnitude_ = std::numeric_limits<double>::infinity();
-    constexpr double kStoreError = 0x1p-40 + 0x1p-47;
+    constexpr double kStoreError = RealFormat::kUnitRoundoff + 0x1p-47;
     error_ = (expression::BoundFactor(v.roundings) + v.leafError + kStoreError) * (1 + 0x1p-30);
   }
 

@@ -23,7 +23,9 @@ namespace expression {
 // underflow term, a rounded leaf), and the bound's own product once more; with
 // gamma_n(w) <= n w (1 + 2 n w), for n <= kMaxRoundings n (u + v) (1 + 2^-30) covers it all.
 inline constexpr int kMaxRoundings = 1 << 20;
-constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p-64) * (1 + 0x1p-30); }
+constexpr double BoundFactor(int roundings) {
+  return roundings * (DoubleFormat::kUnitRoundoff + ExtendedFormat::kUnitRoundoff) * (1 + 0x1p-30);
+}
 
 // The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
 // rounding of the double d, ties away from zero, is d's bits with half of the 13 dropped
@@ -71,10 +73,9 @@ inline constexpr auto kHalfUnitByExponentField = [] {
   return factor * a.magnitude < halfUnit - std::fabs(d - stored);
 }
 
-// The exact sum's range left to the engine: zero and the smallest Reals below, the largest
-// binade, whose rounding can overflow, above.
-inline constexpr double kSmallestDecided = 0x1p-127;
-inline constexpr double kLargestDecided = 0x1p126;
+// The same range for an exact sum's magnitude.
+inline constexpr double kSmallestDecided = PowerOfTwo(kLowestDecidedBinade);
+inline constexpr double kLargestDecided = PowerOfTwo(kHighestDecidedBinade + 1);
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
 // also what the extended sum gives: the Real is then its 40-bit rounding, ties away from zero,
