@@ -25,6 +25,9 @@ using numeric::Bits80;
 [[gnu::noinline]] double ProductPlus(double a, double b, double c) { return a * b + c; }
 
 TEST(FloatingPoint, ProductsAreRoundedBeforeTheyAreAdded) {
+  if (!numeric::expression::kDoubleOperationsRound) {
+    GTEST_SKIP() << "doubles carry excess precision here, and no bound is taken from them";
+  }
   volatile double a = 1 + 0x1p-30;
   volatile double b = 1 - 0x1p-30;
   EXPECT_EQ(ProductPlus(a, b, -1), 0.0) << "the numeric code is compiled with contraction (-ffp-contract)";
