@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/device.hpp"
+#include "platform/window_module.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -13,11 +14,12 @@ namespace platform {
 
 // A desktop window (SDL2) showing the screen: at the largest whole scale that fits the
 // desktop, resizable, nearest-neighbour and letterboxed, pixels in the adapter's
-// proportions. Drawing refreshes it at most at display rate; keystrokes come from its event
-// queue and stay there until looked at no more. Closing the window counts as a keystroke.
+// proportions; below a whole scale no drawn line is lost. Drawing refreshes it at most at
+// display rate; keystrokes come from its event queue and stay there until looked at, apart
+// from the window's own keys (window_controls.hpp). Closing the window counts as a keystroke.
 class WindowDevice : public Device {
  public:
-  explicit WindowDevice(bool announce) : announce_(announce) {}
+  explicit WindowDevice(const WindowHost& host) : host_(host) {}
   ~WindowDevice() override;
   WindowDevice(const WindowDevice&) = delete;
   WindowDevice& operator=(const WindowDevice&) = delete;
@@ -28,23 +30,38 @@ class WindowDevice : public Device {
   void Close() override;
 
  private:
+  struct Size {
+    int width;
+    int height;
+  };
+
+  // The first window's size in the desktop's units, with `density` pixels to a unit.
+  Size FirstWindowSize(double density) const;
+  void FitTheDesktop();
   void Present();
+  void ShowWhole(int scale, Size output);
+  void ShowReduced(Size shown, Size output);
   int ShownRows(double scale) const;
   // The largest whole scale at which the screen fits width x height; 0 if none does.
   int WholeScaleWithin(int width, int height) const;
   void HandleEvents();
+  void ToggleFullscreen();
   void Shutdown();
 
-  bool announce_;
+  WindowHost host_;
   const Screen* screen_ = nullptr;
+  Adapter adapter_{};
   double shownHeight_ = 0;  // screen rows in units of a column's width
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* texture_ = nullptr;  // the screen, one texel a pixel
+  SDL_Texture* reducedTexture_ = nullptr;  // the screen below a whole scale, one texel a window pixel
+  Size reducedSize_{0, 0};
   std::vector<std::uint32_t> pixels_;
   std::uint64_t lastPresentMs_ = 0;
   bool stale_ = false;  // the screen changed since it was last shown
   bool shown_ = false;
+  bool finished_ = false;  // the program waits for a key
   bool closedByUser_ = false;
 };
 

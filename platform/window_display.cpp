@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/display_device.hpp"
+#include "platform/screenshot.hpp"
 #include "platform/window_module.hpp"
 
 namespace platform {
@@ -43,7 +44,7 @@ WindowModuleFactory LoadFactory() {
 }  // namespace
 
 std::unique_ptr<Device> MakeDisplayDevice(const Settings& settings) {
-  return std::unique_ptr<Device>(LoadFactory()(settings.announce));
+  return std::unique_ptr<Device>(LoadFactory()(WindowHost{settings.announce, WriteScreenshot}));
 }
 
 }  // namespace platform
