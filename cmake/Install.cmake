@@ -1,40 +1,88 @@
 # What `cmake --install` puts under the prefix, and the Debian package made of it: the
 # programs in bin/, the window module (where there is one) in lib/curveplots/ where they look
-# for it, a man page each made from its --help, and the README with its pictures.
+# for it, a man page each made from its --help, and in share/doc/curveplots/ the README with
+# its pictures, the copyright and the changelog. Pages and changelog are compressed as Debian
+# wants them (gzip -9n: no name or time inside, so the same sources give the same files).
 set(curveplots_programs bandplot scanplot fociplot)
 install(TARGETS ${curveplots_programs} RUNTIME DESTINATION bin)
+set(installed_binaries ${curveplots_programs})
+list(TRANSFORM installed_binaries PREPEND bin/)
 if(TARGET curveplots_window)
   install(TARGETS curveplots_window LIBRARY DESTINATION lib/curveplots)
+  list(APPEND installed_binaries lib/curveplots/curveplots-window.so)
 endif()
+# A stripped install (the package's) is stripped as Debian strips: without the compilers'
+# version notes either.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(binary ${installed_binaries})
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 
 # The pages are made by running the programs, so only where they run.
 if(NOT CMAKE_CROSSCOMPILING)
   foreach(program ${curveplots_programs})
     set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
     add_custom_command(
-      OUTPUT ${page}
+      OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} -DVERSION=${PROJECT_VERSION}
               -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+      COMMAND gzip -9nf ${page}
       DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
       COMMENT "Writing the man page of ${program}"
       VERBATIM)
-    add_custom_target(${program}_man ALL DEPENDS ${page})
-    install(FILES ${page} DESTINATION share/man/man1)
+    add_custom_target(${program}_man ALL DEPENDS ${page}.gz)
+    install(FILES ${page}.gz DESTINATION share/man/man1)
   endforeach()
 endif()
 
 install(FILES README.md DESTINATION share/doc/curveplots)
 install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION share/doc/curveplots/docs)
+install(FILES cmake/debian/copyright DESTINATION share/doc/curveplots)
+
+# The changelog names each version and who made it: its latest entry must be this version,
+# and gives the package its maintainer.
+set(changelog ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(STRINGS ${changelog} latest_version LIMIT_COUNT 1 REGEX "^curveplots \\(")
+file(STRINGS ${changelog} latest_maintainer LIMIT_COUNT 1 REGEX "^ -- ")
+string(REGEX REPLACE "^curveplots \\(([^)]*)\\).*" "\\1" latest_version "${latest_version}")
+string(REGEX REPLACE "^ -- (.*>)  .*" "\\1" latest_maintainer "${latest_maintainer}")
+if(NOT latest_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "${changelog} begins with version ${latest_version}, not ${PROJECT_VERSION}: add an entry")
+endif()
+add_custom_command(
+  OUTPUT changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${changelog} changelog
+  COMMAND gzip -9nf changelog
+  DEPENDS ${changelog}
+  VERBATIM)
+add_custom_target(curveplots_changelog ALL DEPENDS changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION share/doc/curveplots)
 
 set(CPACK_PACKAGE_NAME curveplots)
 set(CPACK_PACKAGE_VENDOR "curveplots")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Lines of at most 80 columns as the package shows them (each one indented by a space).
 set(CPACK_PACKAGE_DESCRIPTION
-    "bandplot, scanplot and fociplot each trace one implicit curve f(x, y) = 0 on a 16-colour screen, computing in the 6-byte reals and 80-bit extended arithmetic of their 16-bit originals, so that the picture is the same pixel for pixel on every CPU. They draw in a window, or headless to a PNG file (BGI_SNAPSHOT=FILE.png).")
-set(CPACK_PACKAGE_CONTACT "curveplots maintainers <curveplots@localhost>")
+    "bandplot, scanplot and fociplot each trace one implicit curve f(x, y) = 0
+on a 16-colour screen, computing in the 6-byte reals and 80-bit extended
+arithmetic of their 16-bit originals, so that the picture is the same pixel
+for pixel on every CPU. They draw in a window, or headless to a PNG file
+(BGI_SNAPSHOT=FILE.png).")
+set(CPACK_PACKAGE_CONTACT "${latest_maintainer}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY curveplots)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(shipped_binaries $<TARGET_FILE:bandplot> $<TARGET_FILE:scanplot> $<TARGET_FILE:fociplot>)
+if(TARGET curveplots_window)
+  list(APPEND shipped_binaries $<TARGET_FILE:curveplots_window>)
+endif()
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackShippedBinaries.cmake
+     CONTENT "set(shipped_binaries [[${shipped_binaries}]])\n")
+set(CPACK_CURVEPLOTS_SHIPPED_BINARIES ${PROJECT_BINARY_DIR}/CPackShippedBinaries.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake)
 include(CPack)

@@ -93,13 +93,15 @@ constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
   return RoundPack(sign, exp, magnitude.high, Tail{magnitude.low});
 }
 
-// An x87 unit passes a NaN operand on, made quiet; of two NaNs the one with the larger
-// significand wins. An unsupported encoding makes the default NaN.
+// An x87 unit passes a NaN operand on, made quiet. Of two NaNs the one with the larger
+// significand as it stands wins (so a quiet one beats a signalling one, the quiet bit being the
+// highest that differs); of two equal significands, the positive one. An unsupported encoding
+// makes the default NaN.
 constexpr Bits80 PropagateNaN(Bits80 a, Bits80 b) {
   if (IsUnsupported(a) || IsUnsupported(b)) return DefaultNaN();
   constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
   Bits80 chosen = a;
-  if (!IsNaN(a) || (IsNaN(b) && (b.sig | kQuietBit) > (a.sig | kQuietBit))) chosen = b;
+  if (!IsNaN(a) || (IsNaN(b) && (b.sig > a.sig || (b.sig == a.sig && !SignBit(b))))) chosen = b;
   chosen.sig |= kQuietBit;
   return chosen;
 }

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/display_device.hpp"
+#include "platform/devices/display.hpp"
 #include "platform/settings.hpp"
-#include "platform/snapshot_device.hpp"
+#include "platform/devices/snapshot/snapshot_device.hpp"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/adapter.hpp"
-#include "platform/setting.hpp"
+#include "platform/setting_table.hpp"
 
 namespace platform {
 

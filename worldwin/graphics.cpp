@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "platform/graph.hpp"
-#include "worldwin/settings.hpp"
+#include "worldwin/graphics_settings.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 

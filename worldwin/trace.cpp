@@ -5,8 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "worldwin/settings.hpp"
-#include "worldwin/tracing.hpp"
+#include "worldwin/graphics_settings.hpp"
+#include "worldwin/trace_report.hpp"
 
 namespace worldwin {
 

@@ -1,6 +1,6 @@
 #include "platform/console.hpp"
 #include "platform/graph.hpp"
-#include "worldwin/tracing.hpp"
+#include "worldwin/trace_report.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace worldwin {

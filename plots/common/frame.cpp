@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/graph.hpp"
-#include "worldwin/settings.hpp"
+#include "worldwin/graphics_settings.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace plots {

@@ -37,7 +37,7 @@ draws_the_pictures() {
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 draws_the_pictures "$work/prefix/bin"
 for program in "${programs[@]}"; do
-  grep -q "^\.SH NAME" "$work/prefix/share/man/man1/$program.1" || fail "no man page for $program"
+  zgrep -q "^\.SH NAME" "$work/prefix/share/man/man1/$program.1.gz" || fail "no man page for $program"
   [ -f "$work/prefix/share/doc/curveplots/docs/$program.png" ] || fail "no picture of $program in the docs"
 done
 

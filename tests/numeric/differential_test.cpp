@@ -106,6 +106,23 @@ const std::pair<const char*, std::function<Pair(OperandSource&)>> kKinds[] = {
      }},
     {"overflowing results",
      [](OperandSource& s) { return Pair{s.Normal(s.Between(16300, 16383)), s.Normal(s.Between(-16383, 16383))}; }},
+    {"two NaNs: signalling or quiet, equal or different significands, either sign",
+     [](OperandSource& s) {
+       constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+       const auto nan = [&s](std::uint64_t payload) {
+         const std::uint64_t quiet = s.Coin() ? kQuietBit : 0;
+         if (quiet == 0 && payload == 0) payload = 1;  // else it would be an infinity
+         return MakeBits80(s.Coin(), numeric::kExtendedMaxExp, kLeadingBit | quiet | payload);
+       };
+       const std::uint64_t payload = s.Bits() >> s.Between(2, 63);  // the bits below the quiet bit
+       std::uint64_t other = payload;                                  // equal, or alike but for the quiet bit
+       switch (s.Between(0, 3)) {
+         case 0: other = s.Bits() >> s.Between(2, 63); break;
+         case 1: other = payload ^ (std::uint64_t{1} << s.Between(0, 61)); break;
+         default: break;
+       }
+       return Pair{nan(payload), nan(other)};
+     }},
 };
 
 Bits80 Hardware(long double (*op)(long double, long double), Pair p) {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "platform/palette.hpp"
-#include "platform/png_file.hpp"
+#include "platform/devices/snapshot/png_file.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
 

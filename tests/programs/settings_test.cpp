@@ -2,10 +2,11 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/process.hpp"
-#include "worldwin/settings.hpp"
+#include "worldwin/graphics_settings.hpp"
 
 namespace {
 
@@ -35,6 +36,14 @@ TEST(Settings, HelpNamesEverySettingWithItsValuesAndDefault) {
       }
     }
   }
+}
+
+// A value as the README's table sets it. Appended rather than written "`" + text + "`": that
+// sum draws a false overlap warning (-Wrestrict) from GCC 12 in an optimised build.
+std::string InBackticks(std::string_view text) {
+  std::string quoted = "`";
+  quoted.append(text).append("`");
+  return quoted;
 }
 
 struct ReadmeRow {
@@ -78,12 +87,12 @@ TEST(Settings, TheReadmeTableAgreesWithTheSettings) {
     SCOPED_TRACE(setting.variable);
     EXPECT_EQ(rows[i].variable, setting.variable) << "in the order --help lists them";
     for (const std::string& value : ValueForms(setting)) {
-      EXPECT_NE(rows[i].meaning.find("`" + value + "`"), std::string::npos) << rows[i].meaning;
+      EXPECT_NE(rows[i].meaning.find(InBackticks(value)), std::string::npos) << rows[i].meaning;
     }
     if (setting.fallback.empty()) {
       EXPECT_EQ(rows[i].fallback.rfind("unset", 0), 0U) << rows[i].fallback;
     } else {
-      EXPECT_EQ(rows[i].fallback, "`" + std::string(setting.fallback) + "`");
+      EXPECT_EQ(rows[i].fallback, InBackticks(setting.fallback));
     }
   }
 }

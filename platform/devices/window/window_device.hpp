@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/device.hpp"
-#include "platform/window_module.hpp"
+#include "platform/devices/window/module_entry.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;

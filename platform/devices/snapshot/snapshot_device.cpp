@@ -1,11 +1,11 @@
-#include "platform/snapshot_device.hpp"
+#include "platform/devices/snapshot/snapshot_device.hpp"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/png_file.hpp"
+#include "platform/devices/snapshot/png_file.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {

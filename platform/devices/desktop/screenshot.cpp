@@ -1,4 +1,4 @@
-#include "platform/screenshot.hpp"
+#include "platform/devices/desktop/screenshot.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/png_file.hpp"
-#include "platform/window_controls.hpp"
+#include "platform/devices/desktop/window_controls.hpp"
+#include "platform/devices/snapshot/png_file.hpp"
 
 namespace platform {
 

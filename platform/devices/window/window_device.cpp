@@ -1,4 +1,4 @@
-#include "platform/window_device.hpp"
+#include "platform/devices/window/window_device.hpp"
 
 #include <SDL.h>
 
@@ -14,9 +14,9 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/display_loss.hpp"
+#include "platform/devices/desktop/window_controls.hpp"
+#include "platform/devices/window/display_loss.hpp"
 #include "platform/settings.hpp"
-#include "platform/window_controls.hpp"
 
 namespace platform {
 

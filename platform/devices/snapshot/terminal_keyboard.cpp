@@ -1,4 +1,4 @@
-#include "platform/terminal_keyboard.hpp"
+#include "platform/devices/snapshot/terminal_keyboard.hpp"
 
 #include <poll.h>
 #include <termios.h>

@@ -1,4 +1,4 @@
-#include "platform/png_file.hpp"
+#include "platform/devices/snapshot/png_file.hpp"
 
 #include <fcntl.h>
 #include <png.h>

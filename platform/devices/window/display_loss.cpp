@@ -1,4 +1,4 @@
-#include "platform/display_loss.hpp"
+#include "platform/devices/window/display_loss.hpp"
 
 #include <X11/Xlib.h>
 

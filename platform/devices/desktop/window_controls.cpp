@@ -1,4 +1,4 @@
-#include "platform/window_controls.hpp"
+#include "platform/devices/desktop/window_controls.hpp"
 
 #include <cerrno>
 

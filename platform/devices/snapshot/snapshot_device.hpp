@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/device.hpp"
-#include "platform/terminal_keyboard.hpp"
+#include "platform/devices/snapshot/terminal_keyboard.hpp"
 
 namespace platform {
 

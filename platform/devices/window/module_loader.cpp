@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/display_device.hpp"
-#include "platform/screenshot.hpp"
-#include "platform/window_module.hpp"
+#include "platform/devices/desktop/screenshot.hpp"
+#include "platform/devices/display.hpp"
+#include "platform/devices/window/module_entry.hpp"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/setting.hpp"
+#include "platform/setting_table.hpp"
 
 #include <algorithm>
 #include <cstdlib>

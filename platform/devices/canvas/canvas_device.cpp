@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display_device.hpp"
+#include "platform/devices/display.hpp"
 
 // The page's side of the device, in canvas_device.js.
 extern "C" {

@@ -1,4 +1,4 @@
-#include "platform/display_device.hpp"
+#include "platform/devices/display.hpp"
 
 namespace platform {
 
