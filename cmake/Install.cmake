@@ -1,25 +1,30 @@
 # What `cmake --install` puts under the prefix, and the Debian package made of it: the
-# programs in bin/, the window module (where there is one) in lib/curveplots/ where they look
+# programs in bin/, the window module (where there is one) at CURVEPLOTS_WINDOW_MODULE where they look
 # for it, a man page each made from its --help, and in share/doc/curveplots/ the README with
 # its pictures, the copyright and the changelog. Pages and changelog are compressed as Debian
 # wants them (gzip -9n: no name or time inside, so the same sources give the same files).
 set(curveplots_programs bandplot scanplot fociplot)
-install(TARGETS ${curveplots_programs} RUNTIME DESTINATION bin)
-set(installed_binaries ${curveplots_programs})
-list(TRANSFORM installed_binaries PREPEND bin/)
-if(TARGET curveplots_window)
-  install(TARGETS curveplots_window LIBRARY DESTINATION lib/curveplots)
-  list(APPEND installed_binaries lib/curveplots/curveplots-window.so)
-endif()
-# A stripped install (the package's) is stripped as Debian strips: without the compilers'
+
+# Installs a target's binary in DESTINATION, and lists it in shipped_binaries (as built). A
+# stripped install (the package's) is stripped as Debian strips: without the compilers'
 # version notes either.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    foreach(binary ${installed_binaries})
+function(curveplots_install_binary target destination)
+  install(TARGETS ${target} DESTINATION ${destination})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
       execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
-    endforeach()
-  endif()")
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+  set(shipped_binaries ${shipped_binaries} $<TARGET_FILE:${target}> PARENT_SCOPE)
+endfunction()
+foreach(program ${curveplots_programs})
+  curveplots_install_binary(${program} bin)
+endforeach()
+if(TARGET curveplots_window)
+  cmake_path(GET CURVEPLOTS_WINDOW_MODULE PARENT_PATH module_folder)
+  curveplots_install_binary(curveplots_window ${module_folder})
+endif()
 
 # The pages are made by running the programs, so only where they run.
 if(NOT CMAKE_CROSSCOMPILING)
@@ -77,10 +82,7 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY curveplots)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
-set(shipped_binaries $<TARGET_FILE:bandplot> $<TARGET_FILE:scanplot> $<TARGET_FILE:fociplot>)
-if(TARGET curveplots_window)
-  list(APPEND shipped_binaries $<TARGET_FILE:curveplots_window>)
-endif()
+# The package's Depends come from cmake/PackageDepends.cmake, over the binaries it ships.
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackShippedBinaries.cmake
      CONTENT "set(shipped_binaries [[${shipped_binaries}]])\n")
 set(CPACK_CURVEPLOTS_SHIPPED_BINARIES ${PROJECT_BINARY_DIR}/CPackShippedBinaries.cmake)

@@ -52,7 +52,7 @@ class Enclosure {
  public:
   // A Real is its own enclosure, exactly.
   [[gnu::always_inline]] constexpr Enclosure(const Real& r)  // implicit: a leaf, like the Real itself
-      : value_(expression::Access::Value(r)), magnitude_(std::fabs(value_)), error_(0) {}
+      : value_(expression::Access::Value(r)), magnitude_(__builtin_fabs(value_)), error_(0) {}
   // The store: R = x rounded to 40 bits, |R - x| <= 2^-40 |x| + 2^-128 (below the smallest
   // Real, 2^-128, it becomes 0), and |x| <= (1 + gamma_n(v)) M <= (1 + 2^-43) M for n <= 2^20.
   // M itself is at most (1 + 2^-31) times its double evaluation, which rounds at most 2n + 2
@@ -73,14 +73,14 @@ class Enclosure {
   // A Real no larger in magnitude than `bound`, which is taken as its magnitude: where many
   // enclosures share such a bound, the magnitudes computed from it are the same for all of them.
   [[gnu::always_inline]] static constexpr Enclosure Within(const Real& r, const Real& bound) {
-    return Enclosure(expression::Access::Value(r), std::fabs(expression::Access::Value(bound)), 0);
+    return Enclosure(expression::Access::Value(r), __builtin_fabs(expression::Access::Value(bound)), 0);
   }
   // As the leaf of an expression.
   constexpr EnclosedIntermediate Leaf() const { return {value_, magnitude_, error_, 0}; }
 
   // |R| enclosed: ||d| - |R|| <= |d - R|.
   friend constexpr Enclosure Abs(const Enclosure& v) {
-    return Enclosure(std::fabs(v.value_), v.magnitude_, v.error_);
+    return Enclosure(__builtin_fabs(v.value_), v.magnitude_, v.error_);
   }
   // Where R lies against t as far as the enclosure proves it: +1 above, -1 below, 0 undecided.
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Extended& t) { return v.Side(t); }

@@ -156,7 +156,8 @@ struct Negation {
 };
 struct Magnitude {
   static constexpr EngineValue Exact(EngineValue a) { return ActiveEngine::Abs(a); }
-  static constexpr double Apply(double a) { return std::fabs(a); }
+  // A builtin: constexpr even where the C library's fabs is not.
+  static constexpr double Apply(double a) { return __builtin_fabs(a); }
 };
 
 // -a and |a| are exact in both arithmetics.

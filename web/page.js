@@ -3,7 +3,13 @@
 'use strict';
 
 (function () {
-  var programs = ['bandplot', 'scanplot', 'fociplot'];
+  // Each program and what it draws, for the screen's label.
+  var curves = {
+    bandplot: 'the grid points where |x⁴ + y⁴ − 50| < 3',
+    scanplot: 'the quartic x⁴ + y⁴ = 50',
+    fociplot: 'the four ovals whose distances to (±2, ±2) multiply to 63.99',
+  };
+  var programs = Object.keys(curves);
   var adapters = ['vga', 'ega', 'ibm8514'];
   var tracePath = '/worldwin.trace';
 
@@ -14,9 +20,23 @@
 
   var status = document.getElementById('status');
   var output = document.getElementById('console');
+  var screen = document.getElementById('screen');
 
   function say(line) {
     output.textContent += line + '\n';
+  }
+
+  // Control characters shown as escapes, so that a message stays one readable line.
+  function shown(text) {
+    return text.replace(/[\u0000-\u001f\u007f]/g, function (c) {
+      return '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0');
+    });
+  }
+
+  // The runtime copies each environment string one byte per character: a setting goes in as
+  // its UTF-8 bytes, whole, as a desktop's environment holds it.
+  function environmentString(text) {
+    return Array.from(new TextEncoder().encode(text), function (byte) { return String.fromCharCode(byte); }).join('');
   }
 
   function link(parent, text, settings, current) {
@@ -36,12 +56,41 @@
     link(document.getElementById('adapters'), name, { adapter: name }, name.toLowerCase() === adapter.toLowerCase());
   });
 
-  if (programs.indexOf(program) < 0) {
-    say("unknown program '" + program + "' (known: " + programs.join(', ') + ')');
+  if (!Object.prototype.hasOwnProperty.call(curves, program)) {
+    say("unknown program '" + shown(program) + "' (known: " + programs.join(', ') + ')');
     status.textContent = 'ended: unknown program';
+    screen.setAttribute('aria-label', 'no program: unknown program');
     return;
   }
+
+  // Once a program has run, the site's files are kept for opening it without a network
+  // (where the browser allows it: https or this machine); registering earlier would fetch
+  // them while the program starts.
+  var kept = false;
+  function keepForOffline() {
+    if (kept || !('serviceWorker' in navigator)) return;
+    kept = true;
+    navigator.serviceWorker.register('offline.js').catch(function () {});
+  }
+
+  // The screen's label follows the status.
+  function follow() {
+    screen.setAttribute('aria-label', program + ': ' + curves[program] + '; adapter ' + adapter + '; ' + status.textContent);
+    if (/^(finished|ended)/.test(status.textContent)) keepForOffline();
+  }
+  new MutationObserver(follow).observe(status, { childList: true, characterData: true, subtree: true });
+  follow();
   document.title = program + ' (' + adapter + ')';
+
+  var settings = { BGI_ADAPTER: adapter };
+  if (trace) settings.WORLDWIN_TRACE = tracePath;
+  // No environment holds a NUL: the desktop cannot hand the program such a value either.
+  var cut = Object.keys(settings).filter(function (name) { return settings[name].indexOf('\0') >= 0; });
+  if (cut.length > 0) {
+    say(cut[0] + ": '" + shown(settings[cut[0]]) + "' holds a NUL character, which no setting can");
+    status.textContent = 'ended: bad setting';
+    return;
+  }
 
   function offerTrace() {
     if (!trace || !Module.FS.analyzePath(tracePath).exists) return;
@@ -58,8 +107,7 @@
     printErr: say,
     stdin: function () { return null; },  // nothing to read: a read ends at once, as from /dev/null
     preRun: [function () {
-      Module.ENV.BGI_ADAPTER = adapter;
-      if (trace) Module.ENV.WORLDWIN_TRACE = tracePath;
+      Object.keys(settings).forEach(function (name) { Module.ENV[name] = environmentString(settings[name]); });
     }],
     onExit: function (code) {
       offerTrace();

@@ -1,8 +1,11 @@
 // A static file server for the page, on 127.0.0.1 only.
 //   node web/serve.mjs SITE_FOLDER [PORT]   serves the folder and prints its address
+// It serves the folder's regular files to GET and HEAD and nothing else: not a file that a
+// symbolic link places outside the folder, not a FIFO or a device.
+import { constants } from 'node:fs';
+import { open, realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { extname, join, normalize, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const kinds = {
@@ -12,33 +15,113 @@ const kinds = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
+const methods = ['GET', 'HEAD'];
 
-// Resolves with { url, close }.
-export function serve(folder, port = 0) {
-  const root = resolve(folder);
-  const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
-    if (file !== root && !file.startsWith(root + sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': kinds[extname(file)] ?? 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
-      response.end(body);
-    } catch {
-      response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
-    }
+function plain(response, code, text, headers = {}) {
+  response.writeHead(code, { 'Content-Type': 'text/plain; charset=utf-8', ...headers }).end(`${text}\n`);
+}
+
+// The request's path as a file name inside the site, or null where it cannot be one (bad
+// percent-encoding, a NUL).
+function requestedFile(root, url) {
+  let path;
+  try {
+    path = decodeURIComponent(new URL(url, 'http://localhost').pathname);
+  } catch {
+    return null;
+  }
+  if (path.includes('\0')) return null;
+  return normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+}
+
+const inside = (root, file) => file === root || file.startsWith(root + sep);
+
+// Opens `file` if it is a regular file whose real place is inside `root`; otherwise gives the
+// status to answer. Opened without blocking, so that a FIFO cannot hold the server.
+async function openSiteFile(root, file) {
+  let real;
+  try {
+    real = await realpath(file);
+  } catch (error) {
+    return { code: error.code === 'EACCES' ? 403 : 404 };
+  }
+  if (!inside(root, real)) return { code: 403 };
+  let handle;
+  try {
+    handle = await open(real, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW);
+  } catch (error) {
+    return { code: error.code === 'EACCES' ? 403 : 404 };
+  }
+  const info = await handle.stat();
+  if (!info.isFile()) {
+    await handle.close();
+    return { code: 404 };
+  }
+  return { handle, size: info.size };
+}
+
+async function answer(root, request, response) {
+  if (!methods.includes(request.method)) {
+    plain(response, 405, 'method not allowed', { Allow: methods.join(', ') });
+    return;
+  }
+  const file = requestedFile(root, request.url);
+  if (file === null) {
+    plain(response, 400, 'bad request');
+    return;
+  }
+  const opened = inside(root, file) ? await openSiteFile(root, file) : { code: 403 };
+  if (!opened.handle) {
+    plain(response, opened.code, opened.code === 403 ? 'forbidden' : 'not found');
+    return;
+  }
+  try {
+    const body = request.method === 'HEAD' ? null : await opened.handle.readFile();
+    response.writeHead(200, {
+      'Content-Type': kinds[extname(file)] ?? 'application/octet-stream',
+      'Content-Length': body?.length ?? opened.size,
+      'Cache-Control': 'no-cache',
+    });
+    response.end(body);
+  } finally {
+    await opened.handle.close();
+  }
+}
+
+// The folder's real path; a missing folder is an error at start rather than a 404 for
+// every request.
+async function siteRoot(folder) {
+  let root;
+  try {
+    root = await realpath(folder);
+  } catch (error) {
+    throw new Error(`${folder}: ${error.code === 'ENOENT' ? 'no such folder' : error.message}`);
+  }
+  if (!(await stat(root)).isDirectory()) throw new Error(`${folder}: not a folder`);
+  return root;
+}
+
+// Resolves with { url, close }; rejects when the folder is not one or the port cannot be had.
+export async function serve(folder, port = 0) {
+  const root = await siteRoot(folder);
+  const server = createServer((request, response) => {
+    answer(root, request, response).catch((error) => {
+      if (!response.headersSent) plain(response, 500, `cannot read the file: ${error.message}`);
+      else response.destroy();
+    });
   });
   return new Promise((done, fail) => {
-    server.once('error', fail);
+    server.once('error', (error) => fail(new Error(`cannot listen on 127.0.0.1:${port}: ${error.message}`)));
     server.listen(port, '127.0.0.1', () => {
-      done({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((closed) => server.close(closed)) });
+      done({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((closed) => {
+          server.close(closed);
+          server.closeAllConnections();
+        }),
+      });
     });
   });
 }
@@ -53,7 +136,7 @@ if (import.meta.url === pathToFileURL(process.argv[1]).href) {
     const { url } = await serve(folder, Number(port));
     console.log(`serving ${folder} at ${url} (Ctrl+C to stop)`);
   } catch (error) {
-    console.error(`serve: cannot listen on 127.0.0.1:${port}: ${error.message}`);
+    console.error(`serve: ${error.message}`);
     process.exit(1);
   }
 }

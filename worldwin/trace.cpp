@@ -50,7 +50,8 @@ namespace {
 
 }  // namespace
 
-TraceFile::TraceFile(std::string path) : path_(std::move(path)), file_(std::fopen(path_.c_str(), "w")) {
+// Binary, so that each line ends in a bare LF wherever the program runs.
+TraceFile::TraceFile(std::string path) : path_(std::move(path)), file_(std::fopen(path_.c_str(), "wb")) {
   if (file_ == nullptr) Fail(path_, errno);
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and packs it as a Debian package, then runs the three
 # programs headless from both, which must draw the committed pictures exactly.
-#   installed_programs.sh BUILD_DIR SOURCE_DIR
+#   installed_programs.sh BUILD_DIR SOURCE_DIR WINDOW_MODULE (its place under either)
 set -euo pipefail
 build=$1
 source=$2
+module=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 programs=(bandplot scanplot fociplot)
@@ -26,11 +27,11 @@ draws_the_pictures() {
   done
   # Asked for a window on a display that is not there, a program with its module beside it
   # fails for the display, not for a module it cannot find.
-  if [ -e "$build/lib/curveplots/curveplots-window.so" ]; then
+  if [ -e "$build/$module" ]; then
     local said
     said=$(env -u WAYLAND_DISPLAY DISPLAY=:93 XDG_RUNTIME_DIR= "$bin/scanplot" </dev/null 2>&1 >/dev/null || true)
     grep -q "display" <<<"$said" || fail "$bin/scanplot without a display said: $said"
-    ! grep -q "curveplots-window" <<<"$said" || fail "$bin/scanplot did not find its window module: $said"
+    ! grep -qF "$module" <<<"$said" || fail "$bin/scanplot did not find its window module: $said"
   fi
 }
 

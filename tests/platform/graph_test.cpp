@@ -5,11 +5,12 @@
 #include <string>
 
 #include "platform/graph.hpp"
-#include "tests/support/recording_device.hpp"
+#include "platform/devices/recording/recording_device.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 
-using testing_support::RecordingDevice;
+using platform::RecordingDevice;
 
 struct RefusalCase {
   const char* name;
@@ -25,14 +26,14 @@ TEST(InitGraph, RefusesWhatItCannotDetectAndLeavesGraphicsClosed) {
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    setenv("BGI_ADAPTER", c.adapter, 1);
+    testing_support::SetVariable("BGI_ADAPTER", c.adapter);
     auto record = std::make_shared<RecordingDevice::Record>();
     std::int16_t driver = c.driver;
     std::int16_t mode = 0;
     testing::internal::CaptureStderr();
     platform::InitGraph(driver, mode, std::make_unique<RecordingDevice>(record));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
-    unsetenv("BGI_ADAPTER");
+    testing_support::SetVariable("BGI_ADAPTER", nullptr);
     EXPECT_LT(driver, 0);
     EXPECT_EQ(record->opens, 0) << "the device is not opened";
     EXPECT_EQ(platform::GetMaxX(), 0);
@@ -40,12 +41,12 @@ TEST(InitGraph, RefusesWhatItCannotDetectAndLeavesGraphicsClosed) {
 }
 
 TEST(InitGraph, DetectsTheAdapterAndOpensTheGivenDevice) {
-  setenv("BGI_ADAPTER", "ibm8514", 1);
+  testing_support::SetVariable("BGI_ADAPTER", "ibm8514");
   auto record = std::make_shared<RecordingDevice::Record>();
   std::int16_t driver = 0;
   std::int16_t mode = 0;
   platform::InitGraph(driver, mode, std::make_unique<RecordingDevice>(record));
-  unsetenv("BGI_ADAPTER");
+  testing_support::SetVariable("BGI_ADAPTER", nullptr);
   EXPECT_EQ(driver, 0);
   EXPECT_EQ(record->opens, 1);
   EXPECT_EQ(record->adapter.name, "ibm8514");

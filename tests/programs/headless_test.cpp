@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -129,8 +126,9 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
   const std::string missingModule = ProgramWithoutItsModule(folder + "/missing");
   const std::string brokenModule = ProgramWithoutItsModule(folder + "/broken");
-  fs::create_directories(folder + "/broken/lib/curveplots");
-  { std::ofstream(folder + "/broken/lib/curveplots/curveplots-window.so") << "not a module"; }
+  const std::string brokenModulePath = folder + "/broken/" CURVEPLOTS_WINDOW_MODULE;
+  fs::create_directories(fs::path(brokenModulePath).parent_path());
+  { std::ofstream(brokenModulePath) << "not a module"; }
   // Whatever the display library thinks of the session is not the user's business.
   const std::string noSession = "XDG_RUNTIME_DIR=";
   const FailureCase cases[] = {
@@ -140,11 +138,11 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
       {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
       {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
       {"window module missing", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/missing/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
+       {"cannot open a window", folder + "/missing/" CURVEPLOTS_WINDOW_MODULE, "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
       {"window module broken", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
-       {"cannot open a window", folder + "/broken/lib/curveplots/curveplots-window.so", "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
+       {"cannot open a window", brokenModulePath, "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
   };
-  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path() / "../lib/curveplots/curveplots-window.so");
+  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE);
   for (const FailureCase& c : cases) {
     if (c.onlyWithTheWindowModule && !windowModuleBuilt) continue;
     SCOPED_TRACE(c.name);
@@ -161,43 +159,6 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     }
     EXPECT_FALSE(fs::exists(folder + "/never.png"));
   }
-}
-
-TEST(Headless, AFailedSnapshotIsAnErrorAndKeepsTheEarlierPicture) {
-  const testing_support::TempFolder temp;
-  const std::string& folder = temp.Path();
-  const std::string png = folder + "/picture.png";
-  { std::ofstream(png) << "an earlier picture"; }
-  // Files may grow to one block only, so the PNG cannot be written whole; going past the
-  // limit would raise SIGXFSZ, whose default is to kill.
-  const ProcessResult result =
-      RunProcess({"sh", {"-c", std::string("ulimit -f 1; exec ") + BANDPLOT_PATH}, {"BGI_SNAPSHOT=" + png}});
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "bandplot: cannot write '" + png + "': File too large\n");
-  std::ifstream kept(png);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier picture");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "temporary file left behind";
-}
-
-// Only a window needs the window module and the display and sound libraries behind it.
-TEST(Headless, MapsNoWindowDisplayOrSoundLibrary) {
-  const testing_support::TempFolder temp;
-  const std::string keys = temp.Path() + "/keys";
-  ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
-  const int held = open(keys.c_str(), O_RDWR);  // open and empty: the run waits for its key
-  ASSERT_GE(held, 0);
-  testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png"}, keys});
-  testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
-  const std::string maps = testing_support::MappedFiles(child.Pid());
-  EXPECT_NE(maps.find("libpng"), std::string::npos) << "the libraries it does use are seen";
-  for (const char* library : {"curveplots-window", "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
-    EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped by a headless run";
-  }
-  ASSERT_EQ(write(held, "k", 1), 1);
-  const ProcessResult result = child.Wait(std::chrono::seconds(20));
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  close(held);
 }
 
 TEST(Headless, TakesNoArgumentsButHelp) {

@@ -271,7 +271,7 @@ class InAWindow : public ::testing::Test {
   std::unique_ptr<Child> Start(const char* path, std::vector<std::string> environment = {}, const std::string& folder = "") {
     environment.insert(environment.begin(), {server_->Variable(), "BGI_ANNOUNCE=1", "BGI_SNAPSHOT=", "BGI_ADAPTER="});
     environment.push_back(WithoutLeakChecks());
-    auto child = std::make_unique<Child>(Launch{path, {}, environment, "/dev/null", folder});
+    auto child = std::make_unique<Child>(Launch{path, {}, environment, testing_support::kNoInput, folder});
     if (child->WaitForOutput("bgi: window shown", 60s)) return child;
     const testing_support::ProcessResult result = child->Wait(10s);
     ADD_FAILURE() << "the window never showed (X server pid " << server_->Pid() << "); the program said: " << result.err;
@@ -291,7 +291,7 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   const auto child = Start(BANDPLOT_PATH);
   ASSERT_NE(child, nullptr);
   testing_support::WaitUntilIdle(child->Pid());  // the drawing is done and shown
-  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/lib/curveplots/curveplots-window.so"), std::string::npos);
+  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/" CURVEPLOTS_WINDOW_MODULE), std::string::npos);
   const Window window = WindowOf("bandplot");
   const std::optional<testing_support::Image> shot = server_->Capture(window);
   ASSERT_TRUE(shot.has_value()) << "no window to capture";

@@ -1,5 +1,7 @@
 #include "tests/support/plot_run.hpp"
 
+#include "tests/support/process.hpp"
+
 namespace testing_support {
 
 Image PlotRun::Picture() const {
@@ -12,15 +14,15 @@ Image PlotRun::Picture() const {
 }
 
 PlotRun RunRecorded(const plots::PlotProgram& program, const char* adapter) {
-  auto record = std::make_shared<RecordingDevice::Record>();
-  setenv("BGI_ADAPTER", adapter, 1);
+  auto record = std::make_shared<platform::RecordingDevice::Record>();
+  testing_support::SetVariable("BGI_ADAPTER", adapter);
   PlotRun run;
   {
     TraceRecorder recorder;
-    run.exitCode = plots::RunPlot(program, std::make_unique<RecordingDevice>(record));
+    run.exitCode = plots::RunPlot(program, std::make_unique<platform::RecordingDevice>(record));
     run.calls = std::move(recorder.calls);
   }
-  unsetenv("BGI_ADAPTER");
+  testing_support::SetVariable("BGI_ADAPTER", nullptr);
   run.record = *record;
   return run;
 }

@@ -12,7 +12,7 @@ namespace testing_support {
 struct PlotRun {
   int exitCode = -1;
   std::vector<worldwin::TracedCall> calls;
-  RecordingDevice::Record record;
+  platform::RecordingDevice::Record record;
 
   Image Picture() const;
 };

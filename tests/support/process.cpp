@@ -1,100 +1,9 @@
 #include "tests/support/process.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
 namespace testing_support {
-
-namespace {
-
-std::vector<std::string> MergedEnvironment(const std::vector<std::string>& changes) {
-  std::vector<std::string> merged;
-  for (char** entry = environ; *entry != nullptr; ++entry) merged.emplace_back(*entry);
-  for (const std::string& change : changes) {
-    const std::string name = change.substr(0, change.find('=') + 1);
-    std::erase_if(merged, [&name](const std::string& e) { return e.rfind(name, 0) == 0; });
-    if (change.size() > name.size()) merged.push_back(change);
-  }
-  return merged;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-}  // namespace
-
-Child::Child(const Launch& launch) {
-  int outPipe[2];
-  int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, launch.inputPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-  if (!launch.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
-  std::vector<std::string> environment = MergedEnvironment(launch.environment);
-  std::vector<std::string> arguments = {launch.program};
-  arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-  std::vector<char*> envp = Pointers(environment);
-  std::vector<char*> argv = Pointers(arguments);
-  const int spawned = posix_spawnp(&pid_, launch.program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  fds_[0] = outPipe[0];
-  fds_[1] = errPipe[0];
-  if (spawned != 0) {
-    close(fds_[0]);
-    close(fds_[1]);
-    throw std::runtime_error("cannot start " + launch.program + ": " + std::strerror(spawned));
-  }
-}
-
-Child::~Child() {
-  if (!reaped_) Wait(milliseconds(0));
-}
-
-bool Child::Collect(milliseconds timeout) {
-  pollfd polled[2] = {{fds_[0], POLLIN, 0}, {fds_[1], POLLIN, 0}};
-  if (fds_[0] < 0 && fds_[1] < 0) return false;
-  if (poll(polled, 2, static_cast<int>(timeout.count())) <= 0) return true;
-  std::string* sinks[2] = {&result_.out, &result_.err};
-  for (int i = 0; i < 2; ++i) {
-    if (fds_[i] < 0 || polled[i].revents == 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(fds_[i], buffer, sizeof buffer);
-    if (n > 0) {
-      sinks[i]->append(buffer, static_cast<std::size_t>(n));
-    } else {
-      close(fds_[i]);
-      fds_[i] = -1;
-    }
-  }
-  return fds_[0] >= 0 || fds_[1] >= 0;
-}
 
 bool Child::WaitForOutput(const std::string& text, milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -112,17 +21,7 @@ bool Child::StillRunningAfter(milliseconds time) {
     if (left.count() <= 0) break;
     if (!Collect(std::min(left, milliseconds(50)))) break;
   }
-  return !Reap(WNOHANG);
-}
-
-bool Child::Reap(int options) {
-  int status = 0;
-  if (!reaped_ && waitpid(pid_, &status, options) == pid_) {
-    reaped_ = true;
-    if (WIFEXITED(status)) result_.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
-  }
-  return reaped_;
+  return !Reap(false);
 }
 
 ProcessResult Child::Wait(milliseconds timeout) {
@@ -131,36 +30,21 @@ ProcessResult Child::Wait(milliseconds timeout) {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result_.timedOut = !reaped_;
-      if (!reaped_) kill(pid_, SIGKILL);
+      if (!reaped_) Kill();
       break;
     }
     if (!Collect(left)) break;
   }
-  for (int& fd : fds_) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
-  Reap(0);
+  CloseOutputs();
+  Reap(true);
   return result_;
 }
 
+Child::~Child() {
+  if (!reaped_) Wait(milliseconds(0));
+}
+
 ProcessResult RunProcess(const Launch& launch, milliseconds timeout) { return Child(launch).Wait(timeout); }
-
-double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  for (int i = 0; i < 13; ++i) stat >> field;  // utime and stime are the 14th and 15th fields
-  double user = 0;
-  double system = 0;
-  stat >> user >> system;
-  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-std::string MappedFiles(pid_t pid) {
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  if (!maps) throw std::runtime_error("cannot read the maps of process " + std::to_string(pid));
-  return {std::istreambuf_iterator<char>(maps), {}};
-}
 
 void WaitUntilIdle(pid_t pid) {
   double before = CpuSeconds(pid);
@@ -170,18 +54,6 @@ void WaitUntilIdle(pid_t pid) {
     if (now - before < 0.01) return;
     before = now;
   }
-}
-
-TempFolder::TempFolder() : owner_(getpid()) {
-  const char* base = std::getenv("TMPDIR");
-  path_ = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/curveplots-test-XXXXXX";
-  if (mkdtemp(path_.data()) == nullptr) throw std::runtime_error(path_ + ": " + std::strerror(errno));
-}
-
-TempFolder::~TempFolder() {
-  if (getpid() != owner_) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace testing_support

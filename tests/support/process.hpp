@@ -3,12 +3,16 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace testing_support {
 
 using std::chrono::milliseconds;
+
+// The system's empty input.
+extern const char* const kNoInput;
 
 struct ProcessResult {
   int exitCode = -1;  // -1 when it did not exit by itself
@@ -22,7 +26,7 @@ struct Launch {
   std::string program;
   std::vector<std::string> arguments;
   std::vector<std::string> environment;  // additions, "NAME=value"; "NAME=" removes NAME
-  std::string inputPath = "/dev/null";
+  std::string inputPath = kNoInput;
   std::string folder{};  // where it runs; empty: here
 };
 
@@ -44,11 +48,14 @@ class Child {
 
  private:
   bool Collect(milliseconds timeout);  // false once both outputs are closed
-  bool Reap(int waitOptions);          // whether it has exited
+  void CloseOutputs();
+  bool Reap(bool wait);  // whether it has exited
+  void Kill();
 
   pid_t pid_ = -1;
+  std::intptr_t process_ = -1;  // the system's handle of the process, where it has one
   bool reaped_ = false;
-  int fds_[2] = {-1, -1};
+  std::intptr_t outputs_[2] = {-1, -1};  // the read ends of stdout and stderr: descriptors or handles
   ProcessResult result_;
 };
 
@@ -56,8 +63,10 @@ ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chron
 
 // The processor time a running process has used, in seconds.
 double CpuSeconds(pid_t pid);
-// The files a running process has mapped, one a line (its /proc/PID/maps).
+// The files a running process has mapped, one a line.
 std::string MappedFiles(pid_t pid);
+// Sets an environment variable of this process; nullptr removes it.
+void SetVariable(const char* name, const char* value);
 // Waits (at most half a minute) until the process uses next to no processor time.
 void WaitUntilIdle(pid_t pid);
 

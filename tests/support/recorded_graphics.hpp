@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "platform/graph.hpp"
-#include "tests/support/recording_device.hpp"
+#include "platform/devices/recording/recording_device.hpp"
+#include "tests/support/process.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 
@@ -35,14 +36,14 @@ class TraceRecorder {
 // Graphics open on a recording device with the given adapter, closed again at the end.
 class RecordedGraphics {
  public:
-  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<RecordingDevice::Record>()) {
-    setenv("BGI_ADAPTER", adapter, 1);
-    worldwin::OpenGraphics(0, 0, std::make_unique<RecordingDevice>(record));
+  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<platform::RecordingDevice::Record>()) {
+    testing_support::SetVariable("BGI_ADAPTER", adapter);
+    worldwin::OpenGraphics(0, 0, std::make_unique<platform::RecordingDevice>(record));
     platform::ClearDevice();
   }
   ~RecordedGraphics() {
     platform::CloseGraph();
-    unsetenv("BGI_ADAPTER");
+    testing_support::SetVariable("BGI_ADAPTER", nullptr);
   }
   RecordedGraphics(const RecordedGraphics&) = delete;
   RecordedGraphics& operator=(const RecordedGraphics&) = delete;
@@ -53,7 +54,7 @@ class RecordedGraphics {
     return record->screen;
   }
 
-  std::shared_ptr<RecordingDevice::Record> record;
+  std::shared_ptr<platform::RecordingDevice::Record> record;
 };
 
 }  // namespace testing_support

@@ -16,20 +16,27 @@ export async function openBrowser(site) {
     '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  let serving = true;
+  const stopServing = async () => {
+    if (serving) await server.close();
+    serving = false;
+  };
   return {
     url: server.url,
     browser,
+    stopServing,  // the network gone: the browser finds nothing listening
     async close() {
       await browser.close();
-      await server.close();
+      await stopServing();
       await rm(profile, { recursive: true, force: true });
     },
   };
 }
 
-// Opens the page with the given query and waits until the status is one of `states`.
-export async function openPage(session, query, states, timeout = 30000) {
-  const page = await session.browser.newPage();
+// Opens the page with the given query (in `context`, the session's default one unless
+// given) and waits until the status is one of `states`.
+export async function openPage(session, query, states, timeout = 30000, context = session.browser) {
+  const page = await context.newPage();
   await page.goto(`${session.url}?${new URLSearchParams(query)}`);
   await waitForStatus(page, states, timeout);
   return page;

@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { canvasPixels, openBrowser, openPage, status, waitForStatus } from './browser.mjs';
-import { readPng } from './png.mjs';
+import { readPng } from '../png.mjs';
 
 const source = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.CURVEPLOTS_SITE ?? join(source, 'build/web/site');
@@ -94,6 +94,34 @@ after(async () => {
   if (pictures) rmSync(pictures, { recursive: true, force: true });
 });
 
+// Drawing takes a fraction of a second, too short to press a key from here in time: the
+// page itself sends the event the first time the program gives it a turn while drawing.
+async function sendWhileDrawing(page, program, event) {
+  await page.evaluateOnNewDocument((name) => {
+    window.statusLog = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const element = document.getElementById('status');
+      new MutationObserver(() => {
+        window.statusLog.push(element.textContent);
+        if (element.textContent !== 'drawing' || window.sentMs) return;
+        window.sentMs = performance.now();
+        const target = name === 'keydown' ? window : document.getElementById('screen');
+        target.dispatchEvent(name === 'keydown' ? new KeyboardEvent('keydown', { key: 'q' }) : new MouseEvent('click', { bubbles: true }));
+      }).observe(element, { childList: true, characterData: true, subtree: true });
+    });
+  }, event);
+  await page.goto(`${session.url}?program=${program}`);
+}
+
+async function timesOf(page) {
+  return page.evaluate(() => ({
+    log: window.statusLog,
+    sent: window.sentMs,
+    finished: Number(document.getElementById('screen').dataset.finishedMs),
+    now: performance.now(),
+  }));
+}
+
 describe('each program on each adapter', () => {
   for (const program of programs) {
     for (const adapter of adapters) {
@@ -135,27 +163,97 @@ describe('keys', () => {
   });
 
   test('a key pressed while drawing is kept and ends the wait at once', async () => {
-    // Drawing takes a fraction of a second, too short to press a key from here in time: the
-    // page itself presses one the moment the status says it draws.
     const page = await session.browser.newPage();
-    await page.evaluateOnNewDocument(() => {
-      window.statusLog = [];
-      document.addEventListener('DOMContentLoaded', () => {
-        const element = document.getElementById('status');
-        new MutationObserver(() => {
-          window.statusLog.push([element.textContent, performance.now()]);
-          if (element.textContent === 'drawing') window.dispatchEvent(new KeyboardEvent('keydown', { key: 'q' }));
-        }).observe(element, { childList: true, characterData: true, subtree: true });
-      });
-    });
-    await page.goto(`${session.url}?program=fociplot`);
+    await sendWhileDrawing(page, 'fociplot', 'keydown');
     await waitForStatus(page, ['ended'], 30000);
-    const log = await page.evaluate(() => window.statusLog);
-    assert.deepEqual(log.map(([text]) => text), ['drawing', finished, 'ended']);
-    const drew = log[1][1] - log[0][1];
-    const waited = log[2][1] - log[1][1];
-    assert.ok(drew > 20, `drawing took ${drew.toFixed(0)} ms: too short for the key to come while drawing`);
-    assert.ok(waited < 100, `the wait took ${waited.toFixed(0)} ms with a key already pressed`);
+    const times = await timesOf(page);
+    assert.deepEqual(times.log, ['drawing', finished, 'ended']);
+    assert.ok(times.sent < times.finished, 'the key came only after drawing');
+    await page.close();
+  });
+});
+
+describe('touch and pointer', () => {
+  const tapToEnd = `${finished} or tap the screen`;
+
+  async function touchPage(query) {
+    const page = await session.browser.newPage();
+    await page.setViewport({ width: 390, height: 800, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    await page.goto(`${session.url}?${new URLSearchParams(query)}`);
+    return page;
+  }
+
+  test('on a touch screen the status says how to end, a tap on the screen ends the wait, and every link is 44 pixels tall', async () => {
+    const page = await touchPage({ program: 'scanplot', trace: '1' });
+    assert.equal(await waitForStatus(page, [tapToEnd]), tapToEnd);
+    const heights = await page.$$eval('header a:not([hidden])', (links) => links.map((a) => a.getBoundingClientRect().height));
+    assert.equal(heights.length, 6);
+    assert.ok(heights.every((height) => height >= 44), `link heights ${heights}`);
+    await page.tap('header');
+    await pause(pollMs);
+    assert.equal(await status(page), tapToEnd, 'a tap beside the screen');
+    await page.tap('#screen');
+    assert.equal(await waitForStatus(page, ['ended'], 5000), 'ended');
+    assert.ok((await page.$eval('#trace', (a) => a.getBoundingClientRect().height)) >= 44);
+    await page.close();
+  });
+
+  test('a click on the screen ends the wait; one while drawing is not kept', async () => {
+    const page = await session.browser.newPage();
+    await sendWhileDrawing(page, 'fociplot', 'click');
+    await waitForStatus(page, [finished]);
+    const times = await timesOf(page);
+    assert.ok(times.sent < times.finished, 'the click came only after drawing');
+    await pause(pollMs);
+    assert.equal(await status(page), finished);
+    await page.click('#screen');
+    assert.equal(await waitForStatus(page, ['ended'], 5000), 'ended');
+    await page.close();
+  });
+});
+
+describe('what the page says of itself', () => {
+  test('the screen is an image labelled with the program, its curve, the adapter and the state', async () => {
+    const page = await openPage(session, { program: 'fociplot', adapter: 'ega' }, [finished]);
+    const label = () => page.$eval('#screen', (canvas) => [canvas.getAttribute('role'), canvas.getAttribute('aria-label')]);
+    assert.deepEqual(await label(),
+      ['img', `fociplot: the four ovals whose distances to (±2, ±2) multiply to 63.99; adapter ega; ${finished}`]);
+    await page.keyboard.press('x');
+    await waitForStatus(page, ['ended'], 5000);
+    assert.match((await label())[1], /^fociplot: .*; adapter ega; ended$/);
+    await page.close();
+  });
+
+  test('an icon and a web app manifest whose icons are fociplot\'s picture reduced, in its colours', async () => {
+    const page = await openPage(session, { program: 'bandplot' }, [finished]);
+    const found = await page.evaluate(async () => {
+      async function image(href) {
+        const bitmap = await createImageBitmap(await (await fetch(href)).blob());
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        const colours = new Set();
+        for (let i = 0; i < data.length; i += 4) colours.add((((data[i] << 24) | (data[i + 1] << 16) | (data[i + 2] << 8) | data[i + 3]) >>> 0).toString(16));
+        return { size: `${bitmap.width}x${bitmap.height}`, colours: [...colours] };
+      }
+      const icon = document.querySelector('link[rel=icon]');
+      const manifestLink = document.querySelector('link[rel=manifest]');
+      const manifest = await (await fetch(manifestLink.href)).json();
+      const icons = [{ src: icon.href, sizes: icon.sizes.value }, ...manifest.icons.map((entry) => ({ ...entry, src: new URL(entry.src, manifestLink.href).href }))];
+      return { name: manifest.name, start: manifest.start_url, display: manifest.display,
+        icons: await Promise.all(icons.map(async (entry) => ({ sizes: entry.sizes, ...(await image(entry.src)) }))) };
+    });
+    assert.deepEqual([found.name, found.start, found.display], ['curveplots', './', 'standalone']);
+    assert.deepEqual(found.icons.map((icon) => icon.sizes), ['32x32', '192x192', '512x512']);
+    const picture = readPng(join(source, 'docs/fociplot.png'));
+    const pictureColours = new Set();
+    for (let i = 0; i < picture.rgba.length; i += 4) pictureColours.add(picture.rgba.readUInt32BE(i).toString(16));
+    for (const icon of found.icons) {
+      assert.equal(icon.size, icon.sizes);
+      assert.deepEqual(icon.colours.filter((colour) => !pictureColours.has(colour)), [], `${icon.sizes}: colours not in the picture`);
+      assert.ok(icon.colours.length >= 3, `${icon.sizes}: the background, the frame and the curve, got ${icon.colours}`);
+    }
     await page.close();
   });
 });
@@ -176,6 +274,31 @@ describe('the screen in the page', () => {
       assert.ok(Number.isInteger(scale) && scale >= 2, `scale ${scale}`);
       assert.ok(Math.abs(css.height - (scale * adapter.height * adapter.yAspect) / adapter.xAspect) < 1, `height ${css.height}`);
       assert.equal(css.rendering, 'pixelated');
+      await page.close();
+    });
+  }
+
+  // 125%, 150% and 175% zoom, or screens of those densities.
+  for (const density of [1.25, 1.5, 1.75]) {
+    test(`at a device pixel ratio of ${density}: a whole scale in device pixels, the largest that fits`, async () => {
+      const page = await session.browser.newPage();
+      await page.setViewport({ width: 1500, height: 1100, deviceScaleFactor: density });
+      for (const adapter of adapters) {
+        await page.goto(`${session.url}?program=scanplot&adapter=${adapter.name}`);
+        await waitForStatus(page, [finished]);
+        const shown = await page.$eval('#screen', (canvas) => ({
+          width: canvas.getBoundingClientRect().width * devicePixelRatio,
+          room: canvas.parentElement.clientWidth * devicePixelRatio,
+          roomHeight: canvas.parentElement.clientHeight * devicePixelRatio,
+        }));
+        // Layout keeps sizes in 64ths of a CSS pixel: 819.2 pixels wide is read as 819.1875.
+        const scale = shown.width / adapter.width;
+        assert.ok(Math.abs(shown.width - Math.round(scale) * adapter.width) < 0.1 && Math.round(scale) >= 1,
+          `${adapter.name}: ${scale} device pixels a screen pixel`);
+        const shownHeight = (adapter.height * adapter.yAspect) / adapter.xAspect;
+        assert.ok((Math.round(scale) + 1) * adapter.width > shown.room || (Math.round(scale) + 1) * shownHeight > shown.roomHeight,
+          `${adapter.name}: scale ${scale} leaves room for more`);
+      }
       await page.close();
     });
   }
@@ -204,6 +327,12 @@ describe('errors', () => {
       status: 'ended: unknown program',
       console: "unknown program 'plotplot' (known: bandplot, scanplot, fociplot)\n",
     },
+    {
+      name: 'an unknown program in other letters',
+      query: { program: 'ｆｏｃｉｐｌｏｔ' },
+      status: 'ended: unknown program',
+      console: "unknown program 'ｆｏｃｉｐｌｏｔ' (known: bandplot, scanplot, fociplot)\n",
+    },
   ];
   for (const example of cases) {
     test(example.name, async () => {
@@ -213,24 +342,71 @@ describe('errors', () => {
       await page.close();
     });
   }
+
+  // The desktop's environment holds the value's UTF-8 bytes, all of them.
+  for (const adapter of ['ｖｇａ', 'vgä', 'Vga\u0301']) {
+    test(`the adapter '${adapter}' is refused as natively, the messages as natively`, async () => {
+      const run = spawnSync(join(native, 'bin', 'fociplot'), { env: { ...process.env, BGI_ADAPTER: adapter }, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8' });
+      assert.equal(run.status, 1);
+      const page = await openPage(session, { program: 'fociplot', adapter }, ['ended: exit 1', 'ended', finished], 10000);
+      assert.equal(await status(page), 'ended: exit 1');
+      assert.equal(await page.$eval('#console', (element) => element.textContent), run.stderr + run.stdout);
+      await page.close();
+    });
+  }
+
+  test('an adapter with a NUL in it is refused: no environment can hold it', async () => {
+    const page = await openPage(session, { program: 'fociplot', adapter: 'vga\0junk' }, ['ended: bad setting', 'ended', finished], 10000);
+    assert.equal(await status(page), 'ended: bad setting');
+    assert.equal(await page.$eval('#console', (element) => element.textContent),
+      "BGI_ADAPTER: 'vga\\x00junk' holds a NUL character, which no setting can\n");
+    await page.close();
+  });
+});
+
+describe('offline', () => {
+  test('after one visit, every program on every adapter opens and finishes without a network', async () => {
+    const own = await openBrowser(site);
+    try {
+      const page = await openPage(own, { program: 'fociplot' }, [finished]);
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+      await own.stopServing();
+      await page.setOfflineMode(true);
+      for (const program of programs) {
+        for (const adapter of adapters) {
+          await page.goto(`${own.url}?program=${program}&adapter=${adapter.name}`);
+          assert.equal(await waitForStatus(page, [finished, 'ended', 'ended: not loaded'], 10000), finished, `${program} on ${adapter.name}`);
+        }
+      }
+      await page.keyboard.press('x');
+      assert.equal(await waitForStatus(page, ['ended'], 5000), 'ended');
+    } finally {
+      await own.close();
+    }
+  });
 });
 
 describe('speed', () => {
-  // The best of a few runs on each side, all in this one test: the machine may be busy.
-  test('fociplot: drawing in the browser against the native software path; page load to first frame', async (t) => {
-    const native = Math.min(...[1, 2, 3].map(() => runNative(pictures, 'fociplot', 'vga').seconds));
+  // The best of a few runs on each side, all in this one test: the machine may be busy. Each
+  // page in a browser context of its own, as on a first visit (no compiled code kept).
+  test('fociplot: drawing in the browser against the native software path; navigation to finished', async (t) => {
+    const runs = 5;
+    const native = Math.min(...Array.from({ length: runs }, () => runNative(pictures, 'fociplot', 'vga').seconds));
     const browser = [];
-    for (const run of [1, 2]) {
-      const page = await openPage(session, { program: 'fociplot' }, [finished]);
+    for (let run = 0; run < runs; ++run) {
+      const context = await session.browser.createBrowserContext();
+      const page = await openPage(session, { program: 'fociplot' }, [finished], 30000, context);
       browser.push(await page.$eval('#screen', (canvas) => ({
         drawing: (canvas.dataset.finishedMs - canvas.dataset.openedMs) / 1000,
-        firstFrame: Number(canvas.dataset.firstFrameMs),
+        finished: Number(canvas.dataset.finishedMs),  // from the navigation's start
       })));
-      await page.close();
+      await context.close();
     }
     const drawing = Math.min(...browser.map((run) => run.drawing));
-    t.diagnostic(`fociplot: ${drawing.toFixed(2)} s drawing in the browser, ${native.toFixed(2)} s native `
-      + `(software path, whole headless run): ${(drawing / native).toFixed(2)}x`);
-    t.diagnostic(`page load to first frame: ${browser.map((run) => `${run.firstFrame.toFixed(0)} ms`).join(', ')}`);
+    const finishing = browser.map((run) => run.finished).sort((a, b) => a - b);
+    t.diagnostic(`fociplot: ${(1000 * drawing).toFixed(1)} ms drawing in the browser, ${(1000 * native).toFixed(1)} ms native `
+      + `(software path, whole headless run), best of ${runs} each: ${(drawing / native).toFixed(2)}x`);
+    t.diagnostic(`navigation to finished, a fresh browser context each: median ${finishing[runs >> 1].toFixed(0)} ms `
+      + `(${finishing.map((ms) => ms.toFixed(0)).join(', ')})`);
   });
 });

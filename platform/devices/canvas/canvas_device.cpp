@@ -28,7 +28,9 @@ constexpr int kKeyWaitMs = 50;
 
 // The screen on a <canvas> of the page, one canvas pixel per screen pixel. The programs'
 // loops stay blocking code: while they draw, the browser gets a turn (to paint and to take
-// keys) each time the screen is shown, at most at display rate.
+// keys) each time the screen is shown, at most at display rate. The first turn comes after a
+// frame's time of drawing, not at the start: each turn waits for the browser to paint, and
+// a quick program is done before a first frame would show much.
 class CanvasDevice : public Device {
  public:
   void Open(const Screen& screen, const Adapter& adapter) override {
@@ -37,7 +39,8 @@ class CanvasDevice : public Device {
     rgba_.resize(4 * pixels);
     shownIndices_.assign(pixels, kNeverShown);
     curveplots_canvas_open(screen.Width(), screen.Height(), adapter.xAspect, adapter.yAspect);
-    Present();
+    stale_ = true;
+    lastPresentMs_ = emscripten_get_now();
   }
 
   void Changed() override {

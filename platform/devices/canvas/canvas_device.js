@@ -1,10 +1,12 @@
 // The page's side of the canvas device: the screen on <canvas id="screen">, the state in
-// the text of id="status", and the keyboard. The page around it is the page's business.
+// the text of id="status", the keyboard, and a tap or click on the screen, which ends the
+// wait as a key does. The page around it is the page's business.
 mergeInto(LibraryManager.library, {
   $CanvasScreen__postset: 'CanvasScreen.listen(); Module["noInitialRun"] = true; addOnPostRun(CanvasScreen.runMain);',
   $CanvasScreen: {
     keys: 0,
     wake: null,
+    waiting: false,
     canvas: null,
     shownHeight: 0,
     // A PC keyboard buffer holds nothing for a modifier or a lock key pressed alone.
@@ -18,7 +20,25 @@ mergeInto(LibraryManager.library, {
         CanvasScreen.keys++;
         if (CanvasScreen.wake) CanvasScreen.wake();
       });
+      // A tap counts only once the screen is finished: a touch while the program draws is
+      // taken for looking closer, not for ending what is not yet seen.
+      window.addEventListener('click', function(event) {
+        if (!CanvasScreen.waiting || event.target !== CanvasScreen.canvas) return;
+        CanvasScreen.keys++;
+        if (CanvasScreen.wake) CanvasScreen.wake();
+      });
       window.addEventListener('resize', function() { CanvasScreen.fit(); });
+      CanvasScreen.watchDensity();
+    },
+
+    // Zooming fires a resize; a window moved to a screen of another density may not.
+    watchDensity: function() {
+      if (!window.matchMedia) return;
+      var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      query.addEventListener('change', function() {
+        CanvasScreen.fit();
+        CanvasScreen.watchDensity();
+      }, { once: true });
     },
 
     // main is started here rather than by the runtime: once it has given the browser a turn,
@@ -36,17 +56,19 @@ mergeInto(LibraryManager.library, {
       if (status) status.textContent = text;
     },
 
-    // The largest whole scale that fits the canvas's container (a fraction when even one
-    // is too big), pixels in the adapter's proportions; the backing store stays one pixel
-    // per screen pixel.
+    // The largest whole scale, in device pixels, that fits the canvas's container (a
+    // fraction when even one is too big), pixels in the adapter's proportions: at a zoom of
+    // 150% a screen pixel is 1, 2 or 3 device pixels wide, never a mix. The backing store
+    // stays one pixel per screen pixel.
     fit: function() {
       var canvas = CanvasScreen.canvas;
       if (!canvas) return;
       var box = canvas.parentElement;
-      var room = Math.min(box.clientWidth / canvas.width, box.clientHeight / CanvasScreen.shownHeight);
+      var density = window.devicePixelRatio || 1;
+      var room = density * Math.min(box.clientWidth / canvas.width, box.clientHeight / CanvasScreen.shownHeight);
       var scale = room >= 1 ? Math.floor(room) : room;
-      canvas.style.width = (scale * canvas.width) + 'px';
-      canvas.style.height = (scale * CanvasScreen.shownHeight) + 'px';
+      canvas.style.width = (scale * canvas.width / density) + 'px';
+      canvas.style.height = (scale * CanvasScreen.shownHeight / density) + 'px';
     },
   },
 
@@ -74,7 +96,9 @@ mergeInto(LibraryManager.library, {
   curveplots_canvas_finished__deps: ['$CanvasScreen'],
   curveplots_canvas_finished: function() {
     CanvasScreen.canvas.dataset.finishedMs = performance.now();
-    CanvasScreen.status('finished: press any key');
+    CanvasScreen.waiting = true;
+    var touch = window.matchMedia && matchMedia('(any-pointer: coarse)').matches;
+    CanvasScreen.status('finished: press any key' + (touch ? ' or tap the screen' : ''));
   },
 
   curveplots_canvas_key_waiting__deps: ['$CanvasScreen'],

@@ -1,17 +1,14 @@
 #include "platform/devices/snapshot/png_file.hpp"
 
-#include <fcntl.h>
 #include <png.h>
 #include <zlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
+
+#include "platform/replaced_file.hpp"
 
 namespace platform {
 
@@ -77,28 +74,6 @@ bool Encode(const PngImage& image, PngError& error) {
   return true;
 }
 
-// Past the file-size limit a write would kill the process and leave the temporary file;
-// with the signal ignored the write fails with EFBIG instead, and is reported as usual.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &previous_);
-  }
-  ~FileSizeSignalIgnored() { sigaction(SIGXFSZ, &previous_, nullptr); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction previous_ = {};
-};
-
-[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-  throw std::runtime_error("cannot write '" + path + "': " + reason);
-}
-
 }  // namespace
 
 void WritePng(const std::string& path, const Screen& screen, std::uint16_t xAspect, std::uint16_t yAspect) {
@@ -109,41 +84,11 @@ void WritePng(const std::string& path, const Screen& screen, std::uint16_t xAspe
     image.palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
 
-  const FileSizeSignalIgnored whileWriting;
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) Fail(path, std::strerror(errno));
-  // mkstemp makes the file private; give it the permissions a new file normally gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int failure = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    Fail(path, std::strerror(failure));
-  }
+  ReplacedFile file(path);
   PngError error{};
-  error.file = file;
-  bool written = Encode(image, error);
-  std::string reason = error.message;
-  if (written && (std::fflush(file) != 0 || fsync(fileno(file)) != 0)) {
-    written = false;
-    reason = std::strerror(errno);
-  }
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    reason = std::strerror(errno);
-  }
-  if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    written = false;
-    reason = std::strerror(errno);
-  }
-  if (!written) {
-    unlink(temporary.c_str());
-    Fail(path, reason);
-  }
+  error.file = file.Stream();
+  if (!Encode(image, error)) file.Fail(error.message);
+  file.Commit();
 }
 
 }  // namespace platform

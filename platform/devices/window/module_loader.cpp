@@ -11,13 +11,13 @@ namespace platform {
 
 namespace {
 
-// <folder of the running program>/../lib/curveplots/, the same place in the build tree and in
-// an install prefix.
+// <folder of the running program>/../CURVEPLOTS_WINDOW_MODULE, the same place in the build
+// tree and in an install prefix.
 std::string ModulePath() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) throw Device::Unavailable("cannot open a window: where this program is: " + error.message(), HeadlessHint());
-  return (program.parent_path().parent_path() / "lib/curveplots/curveplots-window.so").string();
+  return (program.parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE).string();
 }
 
 // Loaded once and kept: the device's code must outlive every device it makes.

@@ -1,7 +1,7 @@
 // Reads the PNG files the native programs write (8-bit indexed colour, not interlaced) into
-// { width, height, rgba }.
-import { readFileSync } from 'node:fs';
-import { inflateSync } from 'node:zlib';
+// { width, height, rgba }, and writes such pictures as 8-bit RGBA.
+import { readFileSync, writeFileSync } from 'node:fs';
+import { deflateSync, inflateSync } from 'node:zlib';
 
 const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
@@ -61,4 +61,36 @@ export function readPng(path) {
     rgba.set([palette[3 * index], palette[3 * index + 1], palette[3 * index + 2], 0xff], 4 * i);
   });
   return { width, height, rgba };
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, body) {
+  const out = Buffer.alloc(12 + body.length);
+  out.writeUInt32BE(body.length, 0);
+  out.write(type, 4, 'latin1');
+  body.copy(out, 8);
+  out.writeUInt32BE(crc32(out.subarray(4, 8 + body.length)), 8 + body.length);
+  return out;
+}
+
+export function writePng(path, { width, height, rgba }) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);  // 8 bits, RGBA, deflate, no filter choice, not interlaced
+  const rows = Buffer.alloc(height * (1 + 4 * width));
+  for (let y = 0; y < height; ++y) rgba.copy(rows, y * (1 + 4 * width) + 1, 4 * width * y, 4 * width * (y + 1));
+  writeFileSync(path, Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows, { level: 9 })),
+    chunk('IEND', Buffer.alloc(0))]));
 }

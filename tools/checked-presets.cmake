@@ -1,0 +1,31 @@
+# Prints the workflow presets that tools/check runs, in the order of CMakePresets.json: those
+# with a "curveplots/check" entry in their vendor map. One line each, NAME|GROUPS|AFTER: the
+# tools/install-deps groups the preset needs (comma-separated) and a command to run from the
+# source folder once its workflow has passed (may be empty).
+#   cmake -P tools/checked-presets.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json presets)
+string(JSON count LENGTH "${presets}" workflowPresets)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON check ERROR_VARIABLE unchecked GET "${presets}" workflowPresets ${index} vendor curveplots/check)
+  if(unchecked)
+    continue()
+  endif()
+  string(JSON name GET "${presets}" workflowPresets ${index} name)
+  set(groups)
+  string(JSON group_count ERROR_VARIABLE no_groups LENGTH "${check}" packages)
+  if(NOT no_groups AND group_count GREATER 0)
+    math(EXPR last_group "${group_count} - 1")
+    foreach(group_index RANGE ${last_group})
+      string(JSON group GET "${check}" packages ${group_index})
+      list(APPEND groups ${group})
+    endforeach()
+  endif()
+  string(JSON after ERROR_VARIABLE no_after GET "${check}" after)
+  if(no_after)
+    set(after "")
+  endif()
+  list(JOIN groups "," groups)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${name}|${groups}|${after}")
+endforeach()
