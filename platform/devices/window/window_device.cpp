@@ -95,7 +95,7 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   shownHeight_ = screen.Height() * static_cast<double>(adapter.yAspect) / adapter.xAspect;
 
   // Sized first as if the desktop had no frames and one pixel a unit, then fitted to what it has.
-  const Size size = FirstWindowSize(1);
+  const Size size = FirstWindowSize(RoomOnTheDesktop(), 1);
   window_ = SDL_CreateWindow(WindowTitle(adapter, WindowState::kDrawing).c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -114,24 +114,29 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   Present();
 }
 
-// The largest whole scale, counted in pixels, whose window fits 90% of the usable desktop and
-// the whole of it with the window manager's frame; below 1, the largest size that fits.
-WindowDevice::Size WindowDevice::FirstWindowSize(double density) const {
-  SDL_Rect usable{0, 0, 1024, 768};
+WindowDevice::Room WindowDevice::RoomOnTheDesktop() const {
+  Room room;
+  SDL_Rect usable{room.x, room.y, room.width, room.height};
   SDL_GetDisplayUsableBounds(window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0, &usable);
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  if (window_ != nullptr) SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);  // 0s without a manager
-  const double roomWidth = density * (usable.w - left - right);
-  const double roomHeight = density * (usable.h - top - bottom);
-  const int scale = WholeScaleWithin(static_cast<int>(std::min(density * kDesktopShare * usable.w, roomWidth)),
-                                     static_cast<int>(std::min(density * kDesktopShare * usable.h, roomHeight)));
+  room.x = usable.x;
+  room.y = usable.y;
+  room.width = usable.w;
+  room.height = usable.h;
+  if (window_ != nullptr) SDL_GetWindowBordersSize(window_, &room.top, &room.left, &room.bottom, &room.right);
+  return room;
+}
+
+// The largest whole scale, counted in pixels, whose window fits 90% of the usable desktop and
+// the whole of it with its frame; below 1, the largest size that fits with its frame.
+WindowDevice::Size WindowDevice::FirstWindowSize(const Room& room, double density) const {
+  const double insideWidth = density * (room.width - room.left - room.right);
+  const double insideHeight = density * (room.height - room.top - room.bottom);
+  const int scale = WholeScaleWithin(static_cast<int>(std::min(density * kDesktopShare * room.width, insideWidth)),
+                                     static_cast<int>(std::min(density * kDesktopShare * room.height, insideHeight)));
   double width = scale * screen_->Width();
   double height = ShownRows(scale);
   if (scale == 0) {
-    const double fraction = std::min(roomWidth / screen_->Width(), roomHeight / shownHeight_);
+    const double fraction = std::min(insideWidth / screen_->Width(), insideHeight / shownHeight_);
     width = std::floor(fraction * screen_->Width());
     height = std::floor(fraction * shownHeight_);
   }
@@ -147,19 +152,13 @@ void WindowDevice::FitTheDesktop() {
   Size pixels{0, 0};
   SDL_GetWindowSize(window_, &units.width, &units.height);
   SDL_GetRendererOutputSize(renderer_, &pixels.width, &pixels.height);
-  const Size size = FirstWindowSize(units.width > 0 && pixels.width > 0 ? static_cast<double>(pixels.width) / units.width : 1);
+  const Room room = RoomOnTheDesktop();
+  const Size size = FirstWindowSize(room, units.width > 0 && pixels.width > 0 ? static_cast<double>(pixels.width) / units.width : 1);
   if (size.width == units.width && size.height == units.height) return;
-  SDL_Rect usable{0, 0, 1024, 768};
-  SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable);
-  int top = 0;
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
   SDL_SetWindowSize(window_, size.width, size.height);
   // The position is the inside's, the frame round it.
-  SDL_SetWindowPosition(window_, usable.x + left + (usable.w - left - right - size.width) / 2,
-                        usable.y + top + (usable.h - top - bottom - size.height) / 2);
+  SDL_SetWindowPosition(window_, room.x + room.left + (room.width - room.left - room.right - size.width) / 2,
+                        room.y + room.top + (room.height - room.top - room.bottom - size.height) / 2);
 }
 
 void WindowDevice::Changed() {

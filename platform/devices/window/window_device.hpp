@@ -35,8 +35,23 @@ class WindowDevice : public Device {
     int height;
   };
 
-  // The first window's size in the desktop's units, with `density` pixels to a unit.
-  Size FirstWindowSize(double density) const;
+  // Where the first window goes, in the desktop's units: the usable part of the display, and
+  // the frame the window manager puts round a window (none before the window shows, or
+  // without a manager).
+  struct Room {
+    int x = 0;
+    int y = 0;
+    int width = 1024;
+    int height = 768;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+  };
+
+  Room RoomOnTheDesktop() const;
+  // The first window's inside, in the desktop's units, with `density` pixels to a unit.
+  Size FirstWindowSize(const Room& room, double density) const;
   void FitTheDesktop();
   void Present();
   void ShowWhole(int scale, Size output);
