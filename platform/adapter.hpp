@@ -16,11 +16,10 @@ struct Adapter {
   std::uint16_t yAspect;
 };
 
-// The first is found when nothing else is asked for.
+// The first is found when nothing else is asked for. The rows are platform/adapters.json's,
+// which the page's list of adapters is made from too.
 inline constexpr Adapter kAdapters[] = {
-    {"vga", 639, 479, 10000, 10000},
-    {"ega", 639, 349, 7750, 10000},
-    {"ibm8514", 1023, 767, 10000, 10000},
+#include "platform/adapter_rows.inc"
 };
 
 inline constexpr auto kAdapterNames = [] {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/devices/display.hpp"
@@ -45,7 +46,7 @@ std::optional<Adapter> ChooseAdapter(std::int16_t driver, const Settings& settin
   auto adapter = FindAdapter(settings.adapter);
   if (!adapter) {
     const std::string known = Join(kAdapterNames, ", ");
-    std::cerr << "bgi: " << Problem(kAdapterSetting, "unknown adapter '" + settings.adapter + "' (known: " + known + ")")
+    std::cerr << "bgi: " << Problem(kAdapterSetting, "unknown adapter " + Quoted(settings.adapter) + " (known: " + known + ")")
               << std::endl;
   }
   return adapter;
@@ -59,7 +60,14 @@ std::unique_ptr<Device> ChooseDevice(const Settings& settings) {
 // The device is made only once the adapter is known: an unknown adapter is the one error told.
 template <class MakeDevice>
 void Enter(std::int16_t& driver, const MakeDevice& makeDevice) {
-  const Settings settings = ReadSettings();
+  Settings settings;
+  try {
+    settings = ReadSettings();
+  } catch (const std::invalid_argument& bad) {
+    std::cerr << "bgi: " << bad.what() << std::endl;
+    driver = kNotDetected;
+    return;
+  }
   const std::optional<Adapter> adapter = ChooseAdapter(driver, settings);
   if (!adapter) {
     driver = kNotDetected;

@@ -12,7 +12,8 @@ namespace platform {
 inline constexpr Setting kAdapterSetting{"BGI_ADAPTER", "", kAdapterNames, "the screen to draw on", kAdapters[0].name};
 inline constexpr Setting kSnapshotSetting{
     "BGI_SNAPSHOT", "FILE.png", {}, "draw headless and write the screen to FILE.png at the end", ""};
-inline constexpr Setting kAnnounceSetting{"BGI_ANNOUNCE", "1", {}, "say on stderr when the window first shows the screen", ""};
+inline constexpr std::string_view kAnnounceValues[] = {"0", "1"};
+inline constexpr Setting kAnnounceSetting{"BGI_ANNOUNCE", "", kAnnounceValues, "1: say on stderr when the window first shows the screen", ""};
 
 // The platform's settings, in the order --help lists them.
 inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kAnnounceSetting};
@@ -21,9 +22,11 @@ inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kAnnoun
 struct Settings {
   std::string adapter{kAdapterSetting.fallback};  // as given; InitGraph looks it up
   std::optional<std::string> snapshotPath;        // set: headless, no window
-  bool announce = false;                          // any value but 0
+  bool announce = false;                          // 1; unset or 0: not
 };
 
+// Throws std::invalid_argument, "VARIABLE: problem", for a value that is not one of the
+// setting's choices.
 Settings ReadSettings();
 
 // What a user without a window can do instead: "to render headless instead, set BGI_SNAPSHOT=FILE.png".

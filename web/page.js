@@ -10,11 +10,11 @@
     fociplot: 'the four ovals whose distances to (±2, ±2) multiply to 63.99',
   };
   var programs = Object.keys(curves);
-  var adapters = ['vga', 'ega', 'ibm8514'];
+  var adapters = @CURVEPLOTS_ADAPTER_NAMES@;  // platform/adapters.json's, filled in by the build
   var tracePath = '/worldwin.trace';
 
   var query = new URLSearchParams(location.search);
-  var program = query.get('program') || 'fociplot';
+  var program = document.documentElement.dataset.program;  // chosen in index.html
   var adapter = query.get('adapter') || 'vga';
   var trace = query.get('trace') === '1';
 
@@ -26,10 +26,11 @@
     output.textContent += line + '\n';
   }
 
-  // Control characters shown as escapes, so that a message stays one readable line.
+  // Control characters shown as escapes, as the programs show them, so that a message stays
+  // one readable line.
   function shown(text) {
     return text.replace(/[\u0000-\u001f\u007f]/g, function (c) {
-      return '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0');
+      return '\\x' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0');
     });
   }
 
@@ -70,10 +71,10 @@
   function keepForOffline() {
     if (kept || !('serviceWorker' in navigator)) return;
     kept = true;
-    navigator.serviceWorker.register('offline.js').catch(function () {});
+    navigator.serviceWorker.register('offline.js').catch(function () {});  // then online only, as before
   }
 
-  // The screen's label follows the status.
+  // The screen's label follows the status; once the program has drawn, the site is kept.
   function follow() {
     screen.setAttribute('aria-label', program + ': ' + curves[program] + '; adapter ' + adapter + '; ' + status.textContent);
     if (/^(finished|ended)/.test(status.textContent)) keepForOffline();
@@ -106,6 +107,16 @@
     print: say,
     printErr: say,
     stdin: function () { return null; },  // nothing to read: a read ends at once, as from /dev/null
+    // The code index.html has compiled meanwhile.
+    instantiateWasm: function (imports, receive) {
+      window.programCode.then(function (code) {
+        return WebAssembly.instantiate(code, imports).then(function (instance) { return [instance, code]; });
+      }).then(function (loaded) { receive(loaded[0], loaded[1]); }, function (reason) {
+        say('cannot load ' + program + '.wasm: ' + reason.message);
+        status.textContent = 'ended: not loaded';
+      });
+      return {};
+    },
     preRun: [function () {
       Object.keys(settings).forEach(function (name) { Module.ENV[name] = environmentString(settings[name]); });
     }],
@@ -118,14 +129,6 @@
       status.textContent = 'ended: aborted';
     },
   };
-
-  // The program's code is fetched beside its script rather than after it.
-  var preload = document.createElement('link');
-  preload.rel = 'preload';
-  preload.as = 'fetch';
-  preload.crossOrigin = 'anonymous';
-  preload.href = program + '.wasm';
-  document.head.appendChild(preload);
 
   var script = document.createElement('script');
   script.src = program + '.js';

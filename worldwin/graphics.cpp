@@ -1,6 +1,9 @@
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "platform/graph.hpp"
+#include "platform/output_file.hpp"
 #include "worldwin/graphics_settings.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
@@ -11,9 +14,18 @@ namespace {
 
 ScreenMetrics screenMetrics;
 
-// A trace that cannot be written is an error before anything is drawn.
+// A trace that cannot be written is an error before anything is drawn; so is a trace that
+// would be written into the snapshot's file.
 void StartTrace() {
-  if (const auto path = platform::Read(kTraceSetting)) TraceTo(std::make_unique<TraceFile>(*path));
+  const auto path = platform::Read(kTraceSetting);
+  if (!path) return;
+  const auto snapshot = platform::Read(platform::kSnapshotSetting);
+  if (snapshot && platform::SameFile(*path, *snapshot)) {
+    throw std::runtime_error(platform::Problem(kTraceSetting, platform::Quoted(*path) + " is the file " +
+                                                                  std::string(platform::kSnapshotSetting.variable) +
+                                                                  " names too: one would overwrite the other"));
+  }
+  TraceTo(std::make_unique<TraceFile>(*path));
 }
 
 void RecordMetrics() {

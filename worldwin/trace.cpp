@@ -1,8 +1,6 @@
 #include "worldwin/trace.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "worldwin/graphics_settings.hpp"
@@ -44,33 +42,28 @@ std::string TraceLine(const TracedCall& call) {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, int error) {
-  throw std::runtime_error(platform::Problem(kTraceSetting, "cannot write '" + path + "': " + std::strerror(error)));
+// The file's own message, "cannot write 'FILE': REASON", as a problem of the setting.
+template <class Work>
+auto AsSettingProblem(const Work& work) {
+  try {
+    return work();
+  } catch (const std::runtime_error& failure) {
+    throw std::runtime_error(platform::Problem(kTraceSetting, failure.what()));
+  }
 }
 
 }  // namespace
 
-// Binary, so that each line ends in a bare LF wherever the program runs.
-TraceFile::TraceFile(std::string path) : path_(std::move(path)), file_(std::fopen(path_.c_str(), "wb")) {
-  if (file_ == nullptr) Fail(path_, errno);
-}
-
-TraceFile::~TraceFile() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+TraceFile::TraceFile(const std::string& path)
+    : file_(AsSettingProblem([&path] { return std::make_unique<platform::OutputFile>(path); })) {}
 
 void TraceFile::Record(const TracedCall& call) {
-  const std::string line = TraceLine(call);
-  std::fputs(line.c_str(), file_);
-  std::fputc('\n', file_);
+  const std::string line = TraceLine(call) + "\n";
+  file_->Write(line.data(), line.size());  // a failure is told when the trace finishes
 }
 
 void TraceFile::Finish() {
-  const bool lost = std::ferror(file_) != 0;
-  const int closed = std::fclose(file_);
-  const int error = errno;
-  file_ = nullptr;
-  if (lost || closed != 0) Fail(path_, lost ? EIO : error);
+  AsSettingProblem([this] { file_->Commit(); });
 }
 
 }  // namespace worldwin

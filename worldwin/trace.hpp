@@ -4,11 +4,11 @@
 // show: a point off by a rounding moves less than a pixel.
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "numeric/real.hpp"
+#include "platform/output_file.hpp"
 
 namespace worldwin {
 
@@ -42,22 +42,19 @@ void FinishTrace();
 // 48-bit words, the colour (WorldPutPixel only), the column and the row.
 std::string TraceLine(const TracedCall& call);
 
-// The trace file of WORLDWIN_TRACE, created or emptied when opened. Throws
-// std::runtime_error naming the file when it cannot be written.
+// The trace file of WORLDWIN_TRACE, written as every output file is (platform::OutputFile):
+// an earlier trace stays as it was until the trace finishes whole. Throws std::runtime_error
+// naming the setting and the file when it cannot be written.
 class TraceFile : public TraceSink {
  public:
-  explicit TraceFile(std::string path);
-  ~TraceFile() override;
-  TraceFile(const TraceFile&) = delete;
-  TraceFile& operator=(const TraceFile&) = delete;
+  explicit TraceFile(const std::string& path);
 
   void Record(const TracedCall& call) override;
-  // Writes out what is buffered.
+  // Delivers the file.
   void Finish() override;
 
  private:
-  std::string path_;
-  std::FILE* file_;
+  std::unique_ptr<platform::OutputFile> file_;
 };
 
 }  // namespace worldwin

@@ -1,10 +1,13 @@
 #include "plots/common/frame.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string_view>
 
 #include "platform/graph.hpp"
+#include "platform/standard_streams.hpp"
 #include "worldwin/graphics_settings.hpp"
 #include "worldwin/worldwin.hpp"
 
@@ -14,11 +17,17 @@ namespace {
 
 constexpr std::uint16_t kWhite = 15;
 
-int Usage(const PlotProgram& program, int argc, char** argv) {
+int Usage(const PlotProgram& program, int argc, char** argv, platform::ClosedStreams closed) {
   const std::string_view argument = argv[1];
   if (argc == 2 && (argument == "--help" || argument == "-h")) {
     std::printf("usage: %s\n%s, then waits for a key.\n\nSettings, from the environment:\n%s", program.name,
                 program.summary, platform::HelpLines(worldwin::kSettings).c_str());
+    // What was asked for and lost (a full disk, a closed pipe or descriptor) is a failure.
+    const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (lost || closed.output) {
+      std::fprintf(stderr, "%s: cannot write the help: %s\n", program.name, std::strerror(lost ? errno : EBADF));
+      return 1;
+    }
     return 0;
   }
   std::fprintf(stderr, "%s: takes no arguments (see %s --help)\n", program.name, program.name);
@@ -65,7 +74,8 @@ void KeepBounds(const WindowBounds& window, Real& xmin, Real& xmax, Real& ymin, 
 }
 
 int RunPlot(const PlotProgram& program, int argc, char** argv) {
-  if (argc > 1) return Usage(program, argc, argv);
+  const platform::ClosedStreams closed = platform::OpenStandardStreams();
+  if (argc > 1) return Usage(program, argc, argv, closed);
   return Run(program, [] { worldwin::OpenGraphics(0, 0, ""); });
 }
 

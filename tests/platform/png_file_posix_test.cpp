@@ -56,7 +56,8 @@ TEST(PngFile, AFailedWriteLeavesTheEarlierFileAndNoLitter) {
       setrlimit(RLIMIT_FSIZE, &limit);
       int code = 0;
       try {
-        platform::WritePng(path, c.screen, 10000, 10000);
+        platform::OutputFile file(path);
+        platform::WritePng(file, c.screen, 10000, 10000);
       } catch (const std::runtime_error& error) {
         code = std::string(error.what()).find(path + "': File too large") != std::string::npos ? 3 : 4;
       }

@@ -22,7 +22,8 @@ Screen AllColours() {
 TEST(PngFile, HoldsEveryPixelInItsExactColourAndTheProportions) {
   const testing_support::TempFolder temp;
   const std::string path = temp.Path() + "/screen.png";
-  platform::WritePng(path, AllColours(), 7750, 10000);
+  platform::OutputFile file(path);
+  platform::WritePng(file, AllColours(), 7750, 10000);
   const testing_support::Image image = testing_support::ReadPng(path);
   ASSERT_EQ(image.width, 16);
   ASSERT_EQ(image.height, 3);
@@ -38,7 +39,7 @@ TEST(PngFile, HoldsEveryPixelInItsExactColourAndTheProportions) {
 
 TEST(PngFile, AMissingFolderIsAnErrorNamingThePath) {
   try {
-    platform::WritePng("/nonexistent-folder/x.png", Screen(2, 2), 1, 1);
+    platform::OutputFile file("/nonexistent-folder/x.png");
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find("/nonexistent-folder/x.png"), std::string::npos) << error.what();

@@ -133,6 +133,12 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   const std::string noSession = "XDG_RUNTIME_DIR=";
   const FailureCase cases[] = {
       {"unknown adapter", {snapshot, "BGI_ADAPTER=cga"}, 1, notInitialised, {"BGI_ADAPTER", "'cga'", "vga, ega, ibm8514"}},
+      {"control characters in a value", {snapshot, "BGI_ADAPTER=\x1B[2J\tcga\nbgi: fine\\"}, 1, notInitialised,
+       {"'\\x1B[2J\\tcga\\nbgi: fine\\\\'"}},
+      {"announce no", {snapshot, "BGI_ANNOUNCE=no"}, 1, notInitialised, {"BGI_ANNOUNCE: unknown value 'no' (known: 0, 1)"}},
+      {"announce false", {snapshot, "BGI_ANNOUNCE=false"}, 1, notInitialised, {"BGI_ANNOUNCE", "'false'"}},
+      {"announce 00", {snapshot, "BGI_ANNOUNCE=00"}, 1, notInitialised, {"BGI_ANNOUNCE", "'00'"}},
+      {"announce yes, coloured", {snapshot, "BGI_ANNOUNCE=yes\x1B[31m"}, 1, notInitialised, {"BGI_ANNOUNCE", "'yes\\x1B[31m'"}},
       {"snapshot folder missing", {"BGI_SNAPSHOT=/nonexistent/x.png"}, 1, notInitialised, {"BGI_SNAPSHOT", "/nonexistent/x.png"}},
       {"trace unwritable", {snapshot, "WORLDWIN_TRACE=/nonexistent/trace.txt"}, 1, "", {"WORLDWIN_TRACE", "/nonexistent/trace.txt"}},
       {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
@@ -153,11 +159,22 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
     for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << "a raw escape sequence";
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(line.starts_with("bgi: ") || line.starts_with("scanplot: ")) << "not the program's own: " << line;
     }
     EXPECT_FALSE(fs::exists(folder + "/never.png"));
+  }
+}
+
+TEST(Headless, AnnounceIsOffUnsetEmptyOrZeroAndOnAtOne) {
+  const testing_support::TempFolder temp;
+  for (const char* value : {"BGI_ANNOUNCE=", "BGI_ANNOUNCE=0", "BGI_ANNOUNCE=1"}) {
+    SCOPED_TRACE(value);
+    const ProcessResult result = RunProcess({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png", value}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // only a window announces itself
   }
 }
 

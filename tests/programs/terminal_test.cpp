@@ -22,15 +22,43 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A terminal as a shell leaves it: line editing, echo, and Ctrl+C, Ctrl+\ and Ctrl+Z as signals.
+termios CookedTerminal() {
+  termios settings{};
+  cfmakeraw(&settings);
+  settings.c_iflag |= ICRNL;
+  settings.c_oflag |= OPOST | ONLCR;
+  settings.c_lflag |= ICANON | ECHO | ISIG;
+  settings.c_cc[VINTR] = 3;
+  settings.c_cc[VQUIT] = 28;
+  settings.c_cc[VSUSP] = 26;
+  return settings;
+}
+
+// Every setting `stty -a` shows.
+void ExpectTheSameSettings(const termios& after, const termios& before) {
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "control character " << i;
+}
+
+// Waits until the terminal is switched to single keys without echo.
+bool WaitsForAKey(int terminal) {
+  for (int i = 0; i < 1000; ++i) {
+    termios now{};
+    tcgetattr(terminal, &now);
+    if ((now.c_lflag & (ICANON | ECHO)) == 0) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
 class OnTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    termios settings{};
-    cfmakeraw(&settings);
-    settings.c_iflag |= ICRNL;
-    settings.c_oflag |= OPOST | ONLCR;
-    settings.c_lflag |= ICANON | ECHO | ISIG;
-    settings.c_cc[VINTR] = 3;
+    termios settings = CookedTerminal();
     snapshot_ = temp_.Path() + "/shot.png";
     // Our side keeps the terminal open, so that what is typed outlives the program.
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, &settings, nullptr), 0);
@@ -40,6 +68,8 @@ class OnTerminal : public ::testing::Test {
     if (pid_ == 0) {
       close(master_);
       if (login_tty(dup(slave_)) != 0) _exit(126);
+      const rlimit noCore{0, 0};  // ended by SIGQUIT, it leaves no core file
+      setrlimit(RLIMIT_CORE, &noCore);
       setenv("BGI_SNAPSHOT", snapshot_.c_str(), 1);
       for (const auto& [name, value] : ExtraSettings()) setenv(name, value, 1);
       execl(BANDPLOT_PATH, "bandplot", nullptr);
@@ -58,14 +88,7 @@ class OnTerminal : public ::testing::Test {
     tcgetattr(slave_, &now);
     return now;
   }
-  // Waits until the program has switched the terminal to single keys without echo.
-  bool WaitsForAKey() const {
-    for (int i = 0; i < 1000; ++i) {
-      if ((Settings().c_lflag & (ICANON | ECHO)) == 0) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
+  bool WaitsForAKey() const { return ::WaitsForAKey(slave_); }
   int WaitForExit() {
     int status = 0;
     for (int i = 0; i < 1000 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
@@ -118,6 +141,15 @@ TEST_F(OnTerminal, AnInterruptedRunPutsTheTerminalBack) {
   EXPECT_NE(Settings().c_lflag & ECHO, 0U);
 }
 
+TEST_F(OnTerminal, SigquitPutsTheTerminalBackBeforeItEndsTheRun) {
+  ASSERT_TRUE(WaitsForAKey());
+  ASSERT_EQ(write(master_, "\x1C", 1), 1);  // Ctrl+\ (quit)
+  const int status = WaitForExit();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGQUIT);
+  ExpectTheSameSettings(Settings(), before_);
+}
+
 // Trace lines go to a device that is always full: the run fails at the end of the drawing.
 class OnTerminalWithAFailingTrace : public OnTerminal {
  protected:
@@ -135,19 +167,12 @@ TEST_F(OnTerminalWithAFailingTrace, AFailureDuringTheRunPutsTheTerminalBack) {
   char buffer[512];
   for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
   EXPECT_NE(said.find("bandplot: WORLDWIN_TRACE: cannot write '/dev/full'"), std::string::npos) << said;
-  const termios after = Settings();
-  EXPECT_EQ(after.c_lflag, before_.c_lflag);
-  EXPECT_EQ(after.c_iflag, before_.c_iflag);
-  EXPECT_EQ(after.c_oflag, before_.c_oflag);
-  for (const int index : {VMIN, VTIME, VINTR, VEOF}) EXPECT_EQ(after.c_cc[index], before_.c_cc[index]) << index;
+  ExpectTheSameSettings(Settings(), before_);
   EXPECT_EQ(access(snapshot_.c_str(), F_OK), -1) << "a failed run wrote its snapshot";
 }
 
 TEST(OnTerminalInTheBackground, LeavesTheTerminalAloneAndIsNotStopped) {
-  termios settings{};
-  cfmakeraw(&settings);
-  settings.c_lflag |= ICANON | ECHO | ISIG;
-  settings.c_iflag |= ICRNL;
+  termios settings = CookedTerminal();
   int master = -1;
   const testing_support::TempFolder temp;
   const std::string snapshot = temp.Path() + "/shot.png";
@@ -177,6 +202,73 @@ TEST(OnTerminalInTheBackground, LeavesTheTerminalAloneAndIsNotStopped) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "100 + a signal number: the program was stopped";
   close(master);
+}
+
+// Ctrl+Z and fg under a shell of the test's own, which runs the program as its foreground job
+// (a process group the terminal serves, its parent in the same session, so that it can stop).
+TEST(OnTerminalUnderAShell, CtrlZPutsTheTerminalBackAndFgResumesTheWait) {
+  const testing_support::TempFolder temp;
+  const std::string snapshot = temp.Path() + "/shot.png";
+  termios settings = CookedTerminal();
+  int toShell[2];
+  int fromShell[2];
+  ASSERT_EQ(pipe(toShell), 0);
+  ASSERT_EQ(pipe(fromShell), 0);
+  int master = -1;
+  const pid_t shell = forkpty(&master, nullptr, &settings, nullptr);
+  ASSERT_GE(shell, 0);
+  if (shell == 0) {
+    signal(SIGTTOU, SIG_IGN);  // as shells do, to take the terminal back
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_DFL);
+      while (tcgetpgrp(STDIN_FILENO) != getpgrp()) std::this_thread::sleep_for(1ms);  // until the shell hands it the terminal
+      setenv("BGI_SNAPSHOT", snapshot.c_str(), 1);
+      execl(BANDPLOT_PATH, "bandplot", nullptr);
+      _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    int status = 0;
+    char report = 'x';
+    while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+      tcsetpgrp(STDIN_FILENO, getpgrp());
+      report = 's';
+      if (write(fromShell[1], &report, 1) != 1) _exit(120);
+      char command = 0;
+      if (read(toShell[0], &command, 1) != 1) _exit(121);  // fg
+      tcsetpgrp(STDIN_FILENO, job);
+      kill(-job, SIGCONT);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status));
+  }
+  close(toShell[0]);
+  close(fromShell[1]);
+  termios before{};
+  tcgetattr(master, &before);
+  ASSERT_TRUE(WaitsForAKey(master));
+  ASSERT_EQ(write(master, "\x1A", 1), 1);  // Ctrl+Z
+  char report = 0;
+  ASSERT_EQ(read(fromShell[0], &report, 1), 1);
+  EXPECT_EQ(report, 's') << "stopped";
+  termios stopped{};
+  tcgetattr(master, &stopped);
+  ExpectTheSameSettings(stopped, before);
+
+  ASSERT_EQ(write(toShell[1], "f", 1), 1);
+  EXPECT_TRUE(WaitsForAKey(master)) << "the wait's mode is back after fg";
+  ASSERT_EQ(write(master, "q", 1), 1);  // and a key still ends it
+  int status = 0;
+  for (int i = 0; i < 1000 && waitpid(shell, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "100 + a signal number: the signal that ended it";
+  termios after{};
+  tcgetattr(master, &after);
+  ExpectTheSameSettings(after, before);
+  close(master);
+  close(toShell[1]);
+  close(fromShell[0]);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 //   CURVEPLOTS_NATIVE  the native programs' build (build/ci-software), software path
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -18,11 +18,9 @@ const site = process.env.CURVEPLOTS_SITE ?? join(source, 'build/web/site');
 const native = process.env.CURVEPLOTS_NATIVE ?? join(source, 'build/ci-software');
 
 const programs = ['bandplot', 'scanplot', 'fociplot'];
-const adapters = [
-  { name: 'vga', width: 640, height: 480, xAspect: 10000, yAspect: 10000 },
-  { name: 'ega', width: 640, height: 350, xAspect: 7750, yAspect: 10000 },
-  { name: 'ibm8514', width: 1024, height: 768, xAspect: 10000, yAspect: 10000 },
-];
+// The adapters as the build has them, each with its screen's size.
+const adapters = JSON.parse(readFileSync(join(source, 'platform/adapters.json'), 'utf8')).map(
+  ({ name, maxX, maxY, xAspect, yAspect }) => ({ name, width: maxX + 1, height: maxY + 1, xAspect, yAspect }));
 const finished = 'finished: press any key';
 const pollMs = 300;  // several of the program's key polls
 
@@ -118,7 +116,6 @@ async function timesOf(page) {
     log: window.statusLog,
     sent: window.sentMs,
     finished: Number(document.getElementById('screen').dataset.finishedMs),
-    now: performance.now(),
   }));
 }
 
@@ -344,8 +341,8 @@ describe('errors', () => {
   }
 
   // The desktop's environment holds the value's UTF-8 bytes, all of them.
-  for (const adapter of ['ｖｇａ', 'vgä', 'Vga\u0301']) {
-    test(`the adapter '${adapter}' is refused as natively, the messages as natively`, async () => {
+  for (const adapter of ['ｖｇａ', 'vgä', 'Vga\u0301', 'vga\u0001\u001b[2J']) {
+    test(`the adapter ${JSON.stringify(adapter)} is refused as natively, the messages as natively`, async () => {
       const run = spawnSync(join(native, 'bin', 'fociplot'), { env: { ...process.env, BGI_ADAPTER: adapter }, stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8' });
       assert.equal(run.status, 1);
       const page = await openPage(session, { program: 'fociplot', adapter }, ['ended: exit 1', 'ended', finished], 10000);
@@ -354,6 +351,21 @@ describe('errors', () => {
       await page.close();
     });
   }
+
+  test('a program whose code is missing from the site: said, and ended', async () => {
+    const partial = mkdtempSync(join(tmpdir(), 'curveplots-site-'));
+    cpSync(site, partial, { recursive: true });
+    rmSync(join(partial, 'scanplot.wasm'));
+    const own = await openBrowser(partial);
+    try {
+      const page = await openPage(own, { program: 'scanplot' }, ['ended: not loaded', 'ended: aborted', finished], 10000);
+      assert.equal(await status(page), 'ended: not loaded');
+      assert.match(await page.$eval('#console', (element) => element.textContent), /^cannot load scanplot\.wasm: .+\n$/);
+    } finally {
+      await own.close();
+      rmSync(partial, { recursive: true, force: true });
+    }
+  });
 
   test('an adapter with a NUL in it is refused: no environment can hold it', async () => {
     const page = await openPage(session, { program: 'fociplot', adapter: 'vga\0junk' }, ['ended: bad setting', 'ended', finished], 10000);

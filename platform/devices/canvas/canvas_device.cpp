@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/devices/display.hpp"
@@ -24,6 +25,9 @@ namespace platform {
 namespace {
 
 constexpr double kFrameMs = 16;  // about the display rate
+// The clock is a call into the browser, dear beside a pixel: it is read once per so many
+// changes, a small part of a frame at the rate the programs draw.
+constexpr unsigned kChangesPerClockRead = 64;
 constexpr int kKeyWaitMs = 50;
 
 // The screen on a <canvas> of the page, one canvas pixel per screen pixel. The programs'
@@ -45,7 +49,7 @@ class CanvasDevice : public Device {
 
   void Changed() override {
     stale_ = true;
-    if (emscripten_get_now() - lastPresentMs_ >= kFrameMs) Present();
+    if (++changes_ % kChangesPerClockRead == 0 && emscripten_get_now() - lastPresentMs_ >= kFrameMs) Present();
   }
 
   bool KeyWaiting() override {
@@ -70,8 +74,12 @@ class CanvasDevice : public Device {
     const int width = screen_->Width();
     const bool recoloured = screen_->Background() != shownBackground_;  // index 0 looks different
     shownBackground_ = screen_->Background();
-    std::array<std::uint32_t, 16> shown{};
-    for (std::uint8_t i = 0; i < shown.size(); ++i) shown[i] = screen_->Shown(i);
+    // Each colour's four bytes as the canvas holds them (red, green, blue, opaque), one copy a pixel.
+    std::array<std::array<std::uint8_t, 4>, 16> shown{};
+    for (std::uint8_t i = 0; i < shown.size(); ++i) {
+      const std::uint32_t rgb = screen_->Shown(i);
+      shown[i] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), 0xFF};
+    }
     int top = screen_->Height();
     int bottom = -1;
     for (int y = 0; y < screen_->Height(); ++y) {
@@ -82,11 +90,8 @@ class CanvasDevice : public Device {
       std::copy(row.begin(), row.end(), copy);
       std::uint8_t* out = rgba_.data() + 4 * first;
       for (const std::uint8_t index : row) {
-        const std::uint32_t rgb = shown[index];
-        *out++ = static_cast<std::uint8_t>(rgb >> 16);
-        *out++ = static_cast<std::uint8_t>(rgb >> 8);
-        *out++ = static_cast<std::uint8_t>(rgb);
-        *out++ = 0xFF;
+        std::memcpy(out, shown[index].data(), 4);
+        out += 4;
       }
       top = std::min(top, y);
       bottom = y;
@@ -108,6 +113,7 @@ class CanvasDevice : public Device {
   std::vector<std::uint8_t> shownIndices_;  // the screen as last shown
   std::uint8_t shownBackground_ = 0;
   double lastPresentMs_ = 0;
+  unsigned changes_ = 0;
   bool stale_ = false;
   bool finished_ = false;
 };

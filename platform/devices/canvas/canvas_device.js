@@ -15,20 +15,25 @@ mergeInto(LibraryManager.library, {
 
     listen: function() {
       if (typeof window === 'undefined') return;
+      // A first drawing context costs a few milliseconds: taken here, while the program's
+      // code is still being fetched and compiled. The screen is opaque: nothing to blend.
+      CanvasScreen.canvas = document.getElementById('screen');
+      CanvasScreen.context = CanvasScreen.canvas.getContext('2d', { alpha: false });
       window.addEventListener('keydown', function(event) {
-        if (CanvasScreen.notKeys.indexOf(event.key) >= 0) return;
-        CanvasScreen.keys++;
-        if (CanvasScreen.wake) CanvasScreen.wake();
+        if (CanvasScreen.notKeys.indexOf(event.key) < 0) CanvasScreen.press();
       });
       // A tap counts only once the screen is finished: a touch while the program draws is
       // taken for looking closer, not for ending what is not yet seen.
       window.addEventListener('click', function(event) {
-        if (!CanvasScreen.waiting || event.target !== CanvasScreen.canvas) return;
-        CanvasScreen.keys++;
-        if (CanvasScreen.wake) CanvasScreen.wake();
+        if (CanvasScreen.waiting && event.target === CanvasScreen.canvas) CanvasScreen.press();
       });
       window.addEventListener('resize', function() { CanvasScreen.fit(); });
       CanvasScreen.watchDensity();
+    },
+
+    press: function() {
+      CanvasScreen.keys++;
+      if (CanvasScreen.wake) CanvasScreen.wake();
     },
 
     // Zooming fires a resize; a window moved to a screen of another density may not.
@@ -74,11 +79,9 @@ mergeInto(LibraryManager.library, {
 
   curveplots_canvas_open__deps: ['$CanvasScreen'],
   curveplots_canvas_open: function(width, height, xAspect, yAspect) {
-    var canvas = document.getElementById('screen');
+    var canvas = CanvasScreen.canvas;
     canvas.width = width;
     canvas.height = height;
-    CanvasScreen.canvas = canvas;
-    CanvasScreen.context = canvas.getContext('2d');
     CanvasScreen.shownHeight = height * yAspect / xAspect;
     CanvasScreen.fit();
     CanvasScreen.status('drawing');

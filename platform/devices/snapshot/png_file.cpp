@@ -3,12 +3,11 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <stdexcept>
 
-#include "platform/replaced_file.hpp"
+#include "platform/setting_table.hpp"
 
 namespace platform {
 
@@ -26,7 +25,8 @@ struct PngImage {
 struct PngError {
   std::jmp_buf jump;
   char message[200];
-  std::FILE* file;
+  OutputFile* file;
+  bool writeFailed;  // the file knows why
 };
 
 extern "C" void OnPngError(png_structp png, png_const_charp message) {
@@ -37,11 +37,14 @@ extern "C" void OnPngError(png_structp png, png_const_charp message) {
 
 extern "C" void OnPngWarning(png_structp, png_const_charp) {}
 
-// Writing through this callback rather than libpng's own, a failed write is told by the
-// system's reason (a full disk, the file-size limit), not by a bare "Write Error".
+// Written through the output file, a failed write is told by the system's reason (a full
+// disk, the file-size limit), not by a bare "Write Error".
 extern "C" void WriteToFile(png_structp png, png_bytep data, std::size_t length) {
   auto* error = static_cast<PngError*>(png_get_error_ptr(png));
-  if (std::fwrite(data, 1, length, error->file) != length) png_error(png, std::strerror(errno));
+  if (!error->file->Write(data, length)) {
+    error->writeFailed = true;
+    png_error(png, "write failed");
+  }
 }
 
 extern "C" void FlushNothing(png_structp) {}  // the file is flushed once, when it is complete
@@ -76,19 +79,19 @@ bool Encode(const PngImage& image, PngError& error) {
 
 }  // namespace
 
-void WritePng(const std::string& path, const Screen& screen, std::uint16_t xAspect, std::uint16_t yAspect) {
+void WritePng(OutputFile& file, const Screen& screen, std::uint16_t xAspect, std::uint16_t yAspect) {
   PngImage image{&screen, static_cast<png_uint_32>(screen.Width()), static_cast<png_uint_32>(screen.Height()), {}, yAspect,
                  xAspect};
   for (std::uint8_t i = 0; i < 16; ++i) {
     const std::uint32_t rgb = screen.Shown(i);
     image.palette[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
-
-  ReplacedFile file(path);
   PngError error{};
-  error.file = file.Stream();
-  if (!Encode(image, error)) file.Fail(error.message);
-  file.Commit();
+  error.file = &file;
+  if (!Encode(image, error) && !error.writeFailed) {
+    throw std::runtime_error("cannot write " + Quoted(file.Path()) + ": " + error.message);
+  }
+  file.Commit();  // tells a failed write
 }
 
 }  // namespace platform

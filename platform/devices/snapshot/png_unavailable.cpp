@@ -4,8 +4,8 @@
 
 namespace platform {
 
-void WritePng(const std::string& path, const Screen&, std::uint16_t, std::uint16_t) {
-  throw std::runtime_error("cannot write '" + path + "': this build writes no PNG files");
+void WritePng(OutputFile& file, const Screen&, std::uint16_t, std::uint16_t) {
+  throw std::runtime_error("cannot write '" + file.Path() + "': this build writes no PNG files");
 }
 
 }  // namespace platform

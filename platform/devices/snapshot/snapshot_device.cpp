@@ -1,15 +1,18 @@
 #include "platform/devices/snapshot/snapshot_device.hpp"
 
+#include <stdexcept>
+
 #include "platform/devices/snapshot/png_file.hpp"
-#include "platform/replaced_file.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {
 
 void SnapshotDevice::Open(const Screen& screen, const Adapter& adapter) {
-  // Refuse a place the file cannot go before anything is drawn, not after.
-  const std::string refusal = WhyUnwritable(path_);
-  if (!refusal.empty()) throw Unavailable(Problem(kSnapshotSetting, "cannot write '" + path_ + "': " + refusal));
+  try {
+    file_ = std::make_unique<OutputFile>(path_);
+  } catch (const std::runtime_error& refused) {
+    throw Unavailable(Problem(kSnapshotSetting, refused.what()));
+  }
   screen_ = &screen;
   adapter_ = adapter;
   keyboard_.emplace();
@@ -17,7 +20,7 @@ void SnapshotDevice::Open(const Screen& screen, const Adapter& adapter) {
 
 void SnapshotDevice::Close() {
   keyboard_.reset();
-  WritePng(path_, *screen_, adapter_.xAspect, adapter_.yAspect);
+  WritePng(*file_, *screen_, adapter_.xAspect, adapter_.yAspect);
 }
 
 }  // namespace platform

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/device.hpp"
 #include "platform/devices/snapshot/terminal_keyboard.hpp"
+#include "platform/output_file.hpp"
 
 namespace platform {
 
 // Headless: the screen stays in memory and is written to a PNG file when graphics close;
-// keystrokes come from standard input.
+// keystrokes come from standard input. The file is made ready when graphics open, so that a
+// target that cannot be written is refused before anything is drawn.
 class SnapshotDevice : public Device {
  public:
   explicit SnapshotDevice(std::string path) : path_(std::move(path)) {}
@@ -23,6 +26,7 @@ class SnapshotDevice : public Device {
   static constexpr int kKeyPollMs = 10;
 
   std::string path_;
+  std::unique_ptr<OutputFile> file_;
   const Screen* screen_ = nullptr;
   Adapter adapter_{};
   std::optional<TerminalKeyboard> keyboard_;

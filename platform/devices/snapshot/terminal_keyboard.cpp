@@ -4,28 +4,61 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
-#include <iterator>
+
+#include "platform/posix/ending_signals.hpp"
 
 namespace platform {
 
 namespace {
 
-constexpr int kRestoringSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Shared with the signal handler, hence plain globals.
-termios savedTerminal;
+// Shared with the signal handlers, hence plain globals.
+termios savedTerminal;  // as the program found it
+termios waitingTerminal;  // single keys, no echo
 volatile std::sig_atomic_t terminalSaved = 0;
-struct sigaction previousActions[3];
+struct sigaction previousStop;
+struct sigaction previousContinue;
 
 void RestoreTerminal() {
   if (terminalSaved != 0) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
 }
 
-extern "C" void RestoreAndReraise(int signal) {
+// Continued (after Ctrl+Z or a SIGSTOP): the wait's mode again, unless continued in the
+// background, where changing the terminal would stop the program once more.
+extern "C" void ResumeWaiting(int) {
+  const int saved = errno;
+  if (terminalSaved != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) tcsetattr(STDIN_FILENO, TCSANOW, &waitingTerminal);
+  errno = saved;
+}
+
+// Ctrl+Z: the terminal as it was while the program is stopped, as the shell expects it.
+extern "C" void RestoreAndStop(int) {
+  const int saved = errno;
   RestoreTerminal();
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  struct sigaction stop = {};
+  struct sigaction self = {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &self);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);  // stops here until continued
+  sigaction(SIGTSTP, &self, nullptr);
+  ResumeWaiting(SIGCONT);  // also where the stop was discarded (an orphaned process group)
+  errno = saved;
+}
+
+// Unless the signal was ignored when the program started: then it stays ignored.
+void Handle(int signal, void (*handler)(int), struct sigaction& previous) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -35,26 +68,23 @@ TerminalKeyboard::TerminalKeyboard() {
   if (isatty(STDIN_FILENO) == 0 || tcgetpgrp(STDIN_FILENO) != getpgrp() || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
     return;
   }
-  termios raw = savedTerminal;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  waitingTerminal = savedTerminal;
+  waitingTerminal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  waitingTerminal.c_cc[VMIN] = 1;
+  waitingTerminal.c_cc[VTIME] = 0;
+  UndoOnEndingSignal(RestoreTerminal);
   terminalSaved = 1;
-  for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) {
-    struct sigaction action = {};
-    action.sa_handler = RestoreAndReraise;
-    sigemptyset(&action.sa_mask);
-    sigaction(kRestoringSignals[i], nullptr, &previousActions[i]);
-    if (previousActions[i].sa_handler != SIG_IGN) sigaction(kRestoringSignals[i], &action, nullptr);
-  }
+  Handle(SIGTSTP, RestoreAndStop, previousStop);
+  Handle(SIGCONT, ResumeWaiting, previousContinue);
   // TCSANOW keeps what was typed ahead in the input queue.
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  tcsetattr(STDIN_FILENO, TCSANOW, &waitingTerminal);
 }
 
 TerminalKeyboard::~TerminalKeyboard() {
   if (terminalSaved == 0) return;
+  sigaction(SIGTSTP, &previousStop, nullptr);
+  sigaction(SIGCONT, &previousContinue, nullptr);
   RestoreTerminal();
-  for (std::size_t i = 0; i < std::size(kRestoringSignals); ++i) sigaction(kRestoringSignals[i], &previousActions[i], nullptr);
   terminalSaved = 0;
 }
 

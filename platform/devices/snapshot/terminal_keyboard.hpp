@@ -5,8 +5,10 @@ namespace platform {
 // Keystrokes from standard input, when no window supplies them. A keystroke is only looked
 // at, never read, so it stays for whatever reads the input next. On a terminal, line editing
 // and echo are off while this object lives (so that one key counts and typed-ahead keys do
-// not scribble on the output), and are put back on destruction and on SIGINT, SIGTERM or
-// SIGHUP. When standard input is not a terminal, waiting data or its end counts as a key.
+// not scribble on the output), and are put back on destruction and before any signal ends
+// the program. On Ctrl+Z (SIGTSTP) they are put back while the program is stopped, and the
+// wait's mode returns when it is continued in the foreground. When standard input is not a
+// terminal, waiting data or its end counts as a key.
 class TerminalKeyboard {
  public:
   TerminalKeyboard();

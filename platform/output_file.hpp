@@ -1,0 +1,51 @@
+#pragma once
+
+// A file the user named, written whole or not at all; the one place that knows how the
+// system replaces a file. What it does with each kind of target:
+// - a regular file, or none yet: written beside it under a temporary name, flushed to disk
+//   and renamed over it by Commit, so that a failure or a signal leaves the earlier file as
+//   it was. The new file keeps the old one's mode and, where the process may set them, its
+//   owner and group; a hard link to the old file keeps the old contents.
+// - a symlink: followed (a link to a link too); the file it names is replaced, the link stays.
+// - anything else that exists (a device, a FIFO, a terminal, /dev/stdout): opened and written
+//   through; nothing is renamed.
+// A target that cannot be written (a folder, a missing folder, a parent that is a file, no
+// permission, a name too long) is refused when the object is made, before any work is done.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class OutputFile {
+ public:
+  // Makes `path` ready to write. Throws std::runtime_error "cannot write 'PATH': REASON",
+  // REASON the system's.
+  explicit OutputFile(std::string path);
+  // Without Commit, the temporary file goes and the target stays as it was.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Appends bytes, buffered; false once a write has failed (Commit then tells why).
+  bool Write(const void* data, std::size_t size);
+  // Delivers what was written: writes out the buffer, and for a replaced file flushes it to
+  // disk and renames it over the target. Throws as the constructor does; a replaced target
+  // then stays as it was.
+  void Commit();
+
+  const std::string& Path() const { return path_; }
+
+  struct Target;  // what the system keeps of the file, defined beside the system's calls
+
+ private:
+  std::string path_;
+  std::unique_ptr<Target> target_;
+};
+
+// Whether two names given for output name one file: by device and inode where both exist,
+// otherwise by the path each resolves to (symlinks followed, "." and ".." taken out).
+bool SameFile(const std::string& first, const std::string& second);
+
+}  // namespace platform

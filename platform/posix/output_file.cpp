@@ -1,0 +1,255 @@
+#include "platform/output_file.hpp"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/posix/ending_signals.hpp"
+#include "platform/setting_table.hpp"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kMostLinks = 40;  // as many as the system follows in one name
+constexpr std::size_t kSuffixLength = 7;  // ".XXXXXX"
+
+#ifdef O_PATH
+constexpr int kFolderAccess = O_PATH;  // enough to make, rename and remove files, without read permission
+#else
+constexpr int kFolderAccess = O_RDONLY;
+#endif
+
+// The temporary files being written, for the signal handler to remove: a fixed table whose
+// entries are filled before they are marked used.
+struct Temporary {
+  volatile std::sig_atomic_t used;
+  int folder;
+  char name[NAME_MAX + 1];
+};
+Temporary temporaries[4];
+
+void RemoveTemporaries() {
+  for (Temporary& temporary : temporaries) {
+    if (temporary.used != 0) unlinkat(temporary.folder, temporary.name, 0);
+  }
+}
+
+// Past the file-size limit a write would kill the program and leave its temporary file; with
+// the signal ignored while files are open, the write fails (EFBIG) and is told like any other.
+int openFiles = 0;
+struct sigaction fileSizeAction;
+
+[[noreturn]] void Fail(const std::string& path, int error) {
+  throw std::runtime_error("cannot write " + Quoted(path) + ": " + std::strerror(error));
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// The name of the file `path` leads to once the links of its last part are followed (a link
+// in a folder's part is the system's to follow). What cannot be read is left for the open.
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < kMostLinks; ++hops) {
+    struct stat found = {};
+    if (lstat(at.c_str(), &found) != 0 || !S_ISLNK(found.st_mode)) return at;
+    std::error_code error;
+    const std::string link = fs::read_symlink(at, error).string();
+    if (error) return at;
+    at = link.starts_with('/') ? link : FolderOf(at) + "/" + link;
+  }
+  return at;
+}
+
+fs::path Resolved(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(FollowLinks(path), error);
+  fs::path resolved = fs::weakly_canonical(absolute, error);
+  return error ? absolute.lexically_normal() : resolved;
+}
+
+// Six letters or digits, different at each call and in each process.
+std::string RandomSuffix() {
+  static unsigned long long state = [] {
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<unsigned long long>(now.tv_nsec) ^ (static_cast<unsigned long long>(getpid()) << 32) ^
+           static_cast<unsigned long long>(now.tv_sec);
+  }();
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+  std::string suffix = ".";
+  for (unsigned long long bits = state >> 16; suffix.size() < kSuffixLength; bits /= 62) suffix += kLetters[bits % 62];
+  return suffix;
+}
+
+}  // namespace
+
+struct OutputFile::Target {
+  int fd = -1;
+  int folder = -1;                   // a replaced file's folder; -1: written through
+  std::string name;                  // the replaced file's name in it
+  Temporary* temporary = nullptr;    // what is written until it is renamed
+  int error = 0;                     // the first failure, told by Commit
+  std::vector<char> buffer;
+
+  Target() {
+    if (openFiles++ > 0) return;
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &fileSizeAction);
+  }
+  ~Target() {
+    if (fd >= 0) close(fd);
+    if (temporary != nullptr) {
+      const EndingSignalsHeld held;
+      unlinkat(folder, temporary->name, 0);
+      temporary->used = 0;
+    }
+    if (folder >= 0) close(folder);
+    if (--openFiles == 0) sigaction(SIGXFSZ, &fileSizeAction, nullptr);
+  }
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+
+  void WriteAll(const char* bytes, std::size_t size) {
+    while (size > 0 && error == 0) {
+      const ssize_t written = write(fd, bytes, size);
+      if (written > 0) {
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+      } else if (written == 0 || errno != EINTR) {
+        error = written == 0 ? EIO : errno;
+      }
+    }
+  }
+  void Flush() {
+    WriteAll(buffer.data(), buffer.size());
+    buffer.clear();
+  }
+
+  // The temporary file beside `file`, made with the old file's mode, owner and group (`old`)
+  // or as a new file is.
+  void Prepare(const std::string& path, const std::string& file, const struct stat* old) {
+    name = NameOf(file);
+    if (name.empty()) Fail(path, EISDIR);  // "folder/" names a folder
+    folder = open(FolderOf(file).c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) Fail(path, errno);
+    long longest = fpathconf(folder, _PC_NAME_MAX);
+    if (longest <= 0 || longest > NAME_MAX) longest = NAME_MAX;
+    const auto longestName = static_cast<std::size_t>(longest);
+    if (name.size() > longestName) Fail(path, ENAMETOOLONG);
+    // The temporary name is no longer than the longest the folder takes.
+    const std::string kept = name.substr(0, std::min(name.size(), longestName - std::min(longestName, kSuffixLength)));
+
+    UndoOnEndingSignal(RemoveTemporaries);
+    const EndingSignalsHeld held;
+    Temporary* slot = std::find_if(std::begin(temporaries), std::end(temporaries), [](const Temporary& t) { return t.used == 0; });
+    if (slot == std::end(temporaries)) throw std::logic_error("too many output files at once");
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+      const std::string temporaryName = kept + RandomSuffix();
+      fd = openat(folder, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, old != nullptr ? 0600 : 0666);
+      if (fd >= 0) {
+        std::memcpy(slot->name, temporaryName.c_str(), temporaryName.size() + 1);
+        slot->folder = folder;
+        slot->used = 1;
+        temporary = slot;
+      } else if (errno != EEXIST) {
+        Fail(path, errno);
+      }
+    }
+    if (fd < 0) Fail(path, EEXIST);
+    if (old == nullptr) return;
+    if (fchown(fd, old->st_uid, old->st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+      // The process may set neither: the file is its own, as a new file would be.
+    }
+    fchmod(fd, old->st_mode & 07777);
+  }
+};
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::make_unique<Target>()) {
+  Target& target = *target_;
+  target.buffer.reserve(kBufferSize);
+  struct stat found = {};
+  if (stat(path_.c_str(), &found) != 0) {
+    if (errno != ENOENT) Fail(path_, errno);
+    target.Prepare(path_, FollowLinks(path_), nullptr);
+    return;
+  }
+  if (S_ISDIR(found.st_mode)) Fail(path_, EISDIR);
+  if (S_ISREG(found.st_mode)) {
+    const std::string file = FollowLinks(path_);
+    struct stat there = {};
+    // A name the system resolves itself (/dev/stdout onto a file) has no folder to write
+    // beside in: it is written through.
+    if (lstat(file.c_str(), &there) == 0 && there.st_dev == found.st_dev && there.st_ino == found.st_ino) {
+      // Replacing a file takes the right to write it, as writing over it would.
+      if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) Fail(path_, errno);
+      target.Prepare(path_, file, &found);
+      return;
+    }
+  }
+  target.fd = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISREG(found.st_mode) ? O_TRUNC : 0));
+  if (target.fd < 0) Fail(path_, errno);
+}
+
+OutputFile::~OutputFile() = default;
+
+bool OutputFile::Write(const void* data, std::size_t size) {
+  Target& target = *target_;
+  const char* bytes = static_cast<const char*>(data);
+  if (target.buffer.size() + size > kBufferSize) target.Flush();
+  if (size >= kBufferSize) {
+    target.WriteAll(bytes, size);
+  } else if (target.error == 0) {
+    target.buffer.insert(target.buffer.end(), bytes, bytes + size);
+  }
+  return target.error == 0;
+}
+
+void OutputFile::Commit() {
+  Target& target = *target_;
+  target.Flush();
+  if (target.error == 0 && target.temporary != nullptr && fsync(target.fd) != 0) target.error = errno;
+  if (close(target.fd) != 0 && target.error == 0 && errno != EINTR) target.error = errno;
+  target.fd = -1;
+  if (target.error == 0 && target.temporary != nullptr) {
+    const EndingSignalsHeld held;
+    if (renameat(target.folder, target.temporary->name, target.folder, target.name.c_str()) == 0) {
+      target.temporary->used = 0;
+      target.temporary = nullptr;
+    } else {
+      target.error = errno;
+    }
+  }
+  if (target.error != 0) Fail(path_, target.error);
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+  struct stat a = {};
+  struct stat b = {};
+  if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return Resolved(first) == Resolved(second);
+}
+
+}  // namespace platform

@@ -1,0 +1,397 @@
+// The files a user names (BGI_SNAPSHOT, WORLDWIN_TRACE): written whole or not at all, whatever
+// they are, refused before drawing when they cannot be written, and never lost to a failure or
+// a signal.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/png_image.hpp"
+#include "tests/support/process.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::Launch;
+using testing_support::ProcessResult;
+using testing_support::RunProcess;
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+const std::string kEarlier = "an earlier file\n";
+
+std::string Contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void Put(const std::string& path, const std::string& contents) { std::ofstream(path, std::ios::binary) << contents; }
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The picture bandplot draws, whatever file it reached.
+void ExpectThePicture(const std::string& png) {
+  EXPECT_EQ(testing_support::ComparePictures(testing_support::ReadPng(png), std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/bandplot.png"),
+            "");
+}
+
+ProcessResult Bandplot(const std::vector<std::string>& environment) { return RunProcess({BANDPLOT_PATH, {}, environment}); }
+
+// Runs a shell command as root in a mount namespace of its own, so that what it mounts goes
+// with it; false where that is not possible here.
+bool InPrivateMounts(const std::string& script, ProcessResult& result) {
+  if (geteuid() != 0 || RunProcess({"unshare", {"-m", "true"}, {}}).exitCode != 0) return false;
+  result = RunProcess({"unshare", {"-m", "sh", "-c", script}, {}});
+  return true;
+}
+
+TEST(OutputFiles, AFifoGetsThePictureAndStaysAFifo) {
+  const testing_support::TempFolder temp;
+  const std::string fifo = temp.Path() + "/picture.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  // Opened first without waiting, so that a program that never writes cannot hang the test.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + fifo}});
+  std::string received;
+  for (bool running = true; running;) {
+    pollfd polled = {reader, POLLIN, 0};
+    poll(&polled, 1, 50);
+    running = child.StillRunningAfter(0ms);
+    char buffer[4096];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(reader);
+  const ProcessResult result = child.Wait(10s);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  struct stat after = {};
+  ASSERT_EQ(lstat(fifo.c_str(), &after), 0);
+  EXPECT_TRUE(S_ISFIFO(after.st_mode));
+  EXPECT_EQ(Names(temp.Path()), std::set<std::string>{"picture.png"});
+  Put(temp.Path() + "/received.png", received);
+  ExpectThePicture(temp.Path() + "/received.png");
+}
+
+TEST(OutputFiles, DevStdoutCarriesThePicture) {
+  const testing_support::TempFolder temp;
+  // As root, over a private /dev: a program that replaced the name would replace the system's.
+  const std::string script = std::string("exec </dev/null; mount -t tmpfs tmpfs /dev && ln -s /proc/self/fd/1 /dev/stdout && ") +
+                             "BGI_SNAPSHOT=/dev/stdout exec " + BANDPLOT_PATH;
+  ProcessResult result;
+  if (!InPrivateMounts(script, result)) result = Bandplot({"BGI_SNAPSHOT=/dev/stdout"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  Put(temp.Path() + "/out.png", result.out);
+  ExpectThePicture(temp.Path() + "/out.png");
+}
+
+// As root, inside a mount namespace of its own over a private /dev.
+TEST(OutputFiles, ADeviceNodeStaysADeviceInAPrivateMountNamespace) {
+  ProcessResult result;
+  const std::string script = std::string("mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/null c 1 3 && ") +
+                             "BGI_SNAPSHOT=/dev/null " + BANDPLOT_PATH + " </dev/null; echo \"exit $?\"; " +
+                             "if [ -c /dev/null ]; then echo device; fi; ls -A /dev";
+  if (!InPrivateMounts(script, result)) GTEST_SKIP() << "needs root and unshare -m";
+  EXPECT_EQ(result.out, "exit 0\ndevice\nnull\n") << result.err;
+}
+
+TEST(OutputFiles, ASymlinkStaysAndTheFileItNamesIsReplaced) {
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
+  fs::create_directories(folder + "/pictures");
+  Put(folder + "/pictures/real.png", kEarlier);
+  fs::create_symlink("pictures/real.png", folder + "/link.png");   // relative to the link's folder
+  fs::create_symlink(folder + "/link.png", folder + "/chain.png");  // a link to a link
+  fs::create_symlink("new.png", folder + "/pictures/dangling.png");  // to a file still to be made
+  const struct {
+    const char* link;
+    const char* file;
+  } cases[] = {{"link.png", "pictures/real.png"}, {"chain.png", "pictures/real.png"}, {"pictures/dangling.png", "pictures/new.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    Put(folder + "/pictures/real.png", kEarlier);
+    const ProcessResult result = Bandplot({"BGI_SNAPSHOT=" + folder + "/" + c.link});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(folder + "/" + c.link));
+    EXPECT_FALSE(fs::is_symlink(folder + "/" + c.file));
+    ExpectThePicture(folder + "/" + c.file);
+  }
+  EXPECT_EQ(Names(folder + "/pictures"), (std::set<std::string>{"dangling.png", "new.png", "real.png"}));
+}
+
+TEST(OutputFiles, AReplacedFileKeepsItsModeOwnerAndGroupAndAHardLinkTheOldContents) {
+  const testing_support::TempFolder temp;
+  const bool root = geteuid() == 0;
+  const struct {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+  } cases[] = {{"private", 0600, getuid(), getgid()},
+               {"shared with the group", 0640, getuid(), getgid()},
+               {"another user's", 0604, root ? kNobody : getuid(), root ? kNobody : getgid()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string png = temp.Path() + "/picture.png";
+    const std::string hardLink = temp.Path() + "/hard.png";
+    fs::remove(png);
+    fs::remove(hardLink);
+    Put(png, kEarlier);
+    ASSERT_EQ(chmod(png.c_str(), c.mode), 0);
+    ASSERT_EQ(chown(png.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(link(png.c_str(), hardLink.c_str()), 0);
+    for (const char* variable : {"BGI_SNAPSHOT=", "WORLDWIN_TRACE="}) {
+      const std::string other = temp.Path() + (variable[0] == 'B' ? "/trace.txt" : "/other.png");
+      const ProcessResult result =
+          Bandplot({variable + png, (variable[0] == 'B' ? "WORLDWIN_TRACE=" : "BGI_SNAPSHOT=") + other});
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      struct stat after = {};
+      ASSERT_EQ(stat(png.c_str(), &after), 0);
+      EXPECT_EQ(after.st_mode & 07777, c.mode) << variable;
+      EXPECT_EQ(after.st_uid, c.owner) << variable;
+      EXPECT_EQ(after.st_gid, c.group) << variable;
+      EXPECT_EQ(Contents(hardLink), kEarlier) << "the rename gives the name a new file";
+    }
+  }
+}
+
+// What keeps the earlier trace: a setting refused, a size limit, a full disk.
+TEST(TraceFile, AFailedRunLeavesTheEarlierTraceByteForByte) {
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
+  const std::string trace = folder + "/trace.txt";
+  const std::string snapshot = "BGI_SNAPSHOT=" + folder + "/picture.png";
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string reason;
+  } cases[] = {
+      {"an unknown adapter", {snapshot, "BGI_ADAPTER=cga"}, BANDPLOT_PATH, {}, "unknown adapter 'cga'"},
+      {"a bad announce value", {snapshot, "BGI_ANNOUNCE=yes"}, BANDPLOT_PATH, {}, "BGI_ANNOUNCE"},
+      {"a snapshot that cannot be written", {"BGI_SNAPSHOT=" + folder + "/missing/picture.png"}, BANDPLOT_PATH, {},
+       "No such file or directory"},
+      // Files may grow to 2 blocks: the trace cannot be written whole, and going past the
+      // limit would raise SIGXFSZ, whose default is to kill.
+      {"the file-size limit", {snapshot}, "sh", {"-c", std::string("ulimit -f 2; exec ") + BANDPLOT_PATH}, "File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(trace, kEarlier);
+    std::vector<std::string> environment = c.environment;
+    environment.push_back("WORLDWIN_TRACE=" + trace);
+    const ProcessResult result = RunProcess({c.program, c.arguments, environment});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    EXPECT_EQ(Contents(trace), kEarlier);
+    EXPECT_EQ(Names(folder), std::set<std::string>{"trace.txt"}) << "a file left behind";
+  }
+
+  // A small disk of its own, full before the trace is.
+  ProcessResult full;
+  const std::string disk = folder + "/disk";
+  fs::create_directories(disk);
+  const std::string script = "mount -t tmpfs -o size=12k tmpfs " + disk + " && printf 'an earlier file\\n' >" + disk +
+                             "/trace.txt && WORLDWIN_TRACE=" + disk + "/trace.txt " + snapshot + " " + BANDPLOT_PATH +
+                             " </dev/null; echo \"exit $?\"; cat " + disk + "/trace.txt; ls -A " + disk;
+  if (!InPrivateMounts(script, full)) GTEST_SKIP() << "the full disk needs root and unshare -m";
+  EXPECT_EQ(full.out, "exit 1\n" + kEarlier + "trace.txt\n");
+  EXPECT_EQ(full.err, "bandplot: WORLDWIN_TRACE: cannot write '" + disk + "/trace.txt': No space left on device\n");
+}
+
+TEST(TraceFile, AndTheSnapshotNamingOneFileAreRefusedBeforeDrawing) {
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
+  Put(folder + "/existing.png", kEarlier);
+  fs::create_symlink("existing.png", folder + "/link.png");
+  fs::create_hard_link(folder + "/existing.png", folder + "/hard.png");
+  const struct {
+    const char* name;
+    std::string trace;
+    std::string snapshot;
+  } cases[] = {
+      {"one name", folder + "/existing.png", folder + "/existing.png"},
+      {"a symlink to it", folder + "/link.png", folder + "/existing.png"},
+      {"a hard link to it", folder + "/existing.png", folder + "/hard.png"},
+      {"a file still to be made, two ways", folder + "/new.png", folder + "/../" + fs::path(folder).filename().string() + "/./new.png"},
+      {"a file still to be made, relative and absolute", fs::relative(folder + "/new.png").string(), folder + "/new.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessResult result = Bandplot({"WORLDWIN_TRACE=" + c.trace, "BGI_SNAPSHOT=" + c.snapshot});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "bandplot: WORLDWIN_TRACE: '" + c.trace + "' is the file BGI_SNAPSHOT names too: one would overwrite the other\n");
+    EXPECT_EQ(Contents(folder + "/existing.png"), kEarlier);
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"existing.png", "hard.png", "link.png"}));
+  }
+}
+
+// Any bytes but '/' and NUL, up to the longest name the folder takes: the temporary name
+// beside it must fit too.
+TEST(OutputFiles, EveryLegalNameWorks) {
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
+  const std::string longest = std::string(251, 'n') + ".png";
+  for (const std::string& name : {longest, std::string(longest.size() - 4, 't'), std::string("a b\n\x1B[31m*?.png"), std::string("-")}) {
+    SCOPED_TRACE(name.size());
+    for (const bool existing : {false, true}) {
+      if (existing) Put(folder + "/" + name, kEarlier);
+      const ProcessResult result = Bandplot({"BGI_SNAPSHOT=" + folder + "/" + name});
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      ExpectThePicture(folder + "/" + name);
+      const ProcessResult traced =
+          Bandplot({"WORLDWIN_TRACE=" + folder + "/" + name, "BGI_SNAPSHOT=" + folder + "/picture.png"});
+      EXPECT_EQ(traced.exitCode, 0) << traced.err;
+      EXPECT_EQ(Contents(folder + "/" + name).rfind("WorldMoveTo ", 0), 0U);
+      EXPECT_EQ(Names(folder), (std::set<std::string>{name, "picture.png"}));
+      fs::remove(folder + "/" + name);
+    }
+  }
+}
+
+// Each refused with the system's own reason, before anything is drawn: the earlier trace (or
+// snapshot) beside it stays, where a failure after the drawing would have replaced it.
+TEST(OutputFiles, EveryTargetThatCannotBeWrittenIsRefusedBeforeDrawing) {
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // a user without rights can look, not write
+  fs::create_directories(folder + "/folder");
+  fs::create_directories(folder + "/locked");
+  ASSERT_EQ(chmod((folder + "/locked").c_str(), 0555), 0);
+  Put(folder + "/file", kEarlier);
+  Put(folder + "/read-only.png", kEarlier);
+  ASSERT_EQ(chmod((folder + "/read-only.png").c_str(), 0444), 0);
+  const struct {
+    const char* name;
+    std::string target;
+    std::string reason;
+    bool withoutRights;  // as a user who is not root
+  } cases[] = {
+      {"a folder", folder + "/folder", "Is a directory", false},
+      {"a name ending in a slash", folder + "/new/", "Is a directory", false},
+      {"a parent that is a file", folder + "/file/picture.png", "Not a directory", false},
+      {"a missing folder", folder + "/missing/picture.png", "No such file or directory", false},
+      {"a name longer than the folder takes", folder + "/" + std::string(252, 'n') + ".png", "File name too long", false},
+      {"a folder without write permission", folder + "/locked/picture.png", "Permission denied", true},
+      {"a file without write permission", folder + "/read-only.png", "Permission denied", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool dropRights = c.withoutRights && geteuid() == 0;
+    const std::string program = dropRights ? "setpriv" : BANDPLOT_PATH;
+    const std::vector<std::string> arguments =
+        dropRights ? std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups", BANDPLOT_PATH} : std::vector<std::string>{};
+    for (const bool asSnapshot : {true, false}) {
+      SCOPED_TRACE(asSnapshot ? "BGI_SNAPSHOT" : "WORLDWIN_TRACE");
+      const std::string other = folder + (asSnapshot ? "/trace.txt" : "/picture.png");
+      Put(other, kEarlier);
+      ASSERT_EQ(chmod(other.c_str(), 0666), 0);
+      ASSERT_EQ(chmod(folder.c_str(), 0777), 0);  // where the other file is written
+      const ProcessResult result = RunProcess(
+          {program, arguments,
+           {(asSnapshot ? "BGI_SNAPSHOT=" : "WORLDWIN_TRACE=") + c.target, (asSnapshot ? "WORLDWIN_TRACE=" : "BGI_SNAPSHOT=") + other}});
+      EXPECT_EQ(result.exitCode, 1);
+      const std::string setting = asSnapshot ? "bgi: BGI_SNAPSHOT: " : "bandplot: WORLDWIN_TRACE: ";
+      EXPECT_EQ(result.err, setting + "cannot write '" + c.target + "': " + c.reason + "\n");
+      EXPECT_EQ(Contents(other), kEarlier) << "drawn before the refusal";
+      fs::remove(other);
+      EXPECT_EQ(Names(folder), (std::set<std::string>{"file", "folder", "locked", "read-only.png"}));
+    }
+  }
+}
+
+// A closed descriptor 1 or 2 is not the trace's to take: the program's own messages go
+// nowhere, and the trace holds only the trace.
+TEST(StandardStreams, ClosedAtStartAreNotTakenByTheTrace) {
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
+  const std::string trace = folder + "/trace.txt";
+  for (const char* closing : {"2>&-", ">&-", "<&- 2>&-"}) {
+    SCOPED_TRACE(closing);
+    for (const std::string& snapshot : {folder + "/picture.png", folder + "/missing/picture.png"}) {
+      Put(trace, kEarlier);
+      const ProcessResult result = RunProcess(
+          {"sh", {"-c", std::string("exec ") + BANDPLOT_PATH + " " + closing}, {"WORLDWIN_TRACE=" + trace, "BGI_SNAPSHOT=" + snapshot}});
+      const std::string written = Contents(trace);
+      if (snapshot.find("missing") != std::string::npos) {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(written, kEarlier);
+      } else {
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(written.rfind("WorldMoveTo ", 0), 0U);
+        EXPECT_EQ(written.find("bgi"), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST(Help, ThatCannotBeWrittenIsAnError) {
+  const struct {
+    const char* redirection;
+    const char* reason;
+  } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.redirection);
+    const ProcessResult result = RunProcess({"sh", {"-c", std::string("exec ") + FOCIPLOT_PATH + " --help " + c.redirection}, {}});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, std::string("fociplot: cannot write the help: ") + c.reason + "\n");
+  }
+}
+
+// A run ended by TERM, INT or HUP at any moment: no temporary file is left, and the trace and
+// the snapshot are each either the earlier file or the whole new one.
+TEST(EndingSignals, KillingRunsAtRandomMomentsLeavesNoTemporaryFileAndEveryFileWhole) {
+  const testing_support::TempFolder temp;
+  const std::string& folder = temp.Path();
+  const std::string trace = folder + "/trace.txt";
+  const std::string png = folder + "/picture.png";
+  const std::vector<std::string> environment = {"WORLDWIN_TRACE=" + trace, "BGI_SNAPSHOT=" + png};
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProcess({SCANPLOT_PATH, {}, environment}).exitCode, 0);
+  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const std::string wholeTrace = Contents(trace);
+  const std::string wholePng = Contents(png);
+  std::mt19937 random(17);
+  std::uniform_int_distribution<long> moment(0, runTime.count() * 5 / 4);
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  int interrupted = 0;
+  for (int run = 0; run < 100; ++run) {
+    SCOPED_TRACE(run);
+    Put(trace, kEarlier);
+    Put(png, kEarlier);
+    testing_support::Child child({SCANPLOT_PATH, {}, environment});
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    kill(child.Pid(), signals[run % 3]);
+    const ProcessResult result = child.Wait(20s);
+    EXPECT_TRUE(result.exitCode == 0 || result.signal == signals[run % 3]) << result.exitCode << " " << result.signal;
+    interrupted += result.signal != 0 ? 1 : 0;
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"picture.png", "trace.txt"}));
+    const std::string traceAfter = Contents(trace);
+    const std::string pngAfter = Contents(png);
+    EXPECT_TRUE(traceAfter == kEarlier || traceAfter == wholeTrace) << traceAfter.size() << " bytes";
+    EXPECT_TRUE(pngAfter == kEarlier || pngAfter == wholePng) << pngAfter.size() << " bytes";
+  }
+  EXPECT_GT(interrupted, 10) << "the signals came too late to test anything";
+}
+
+}  // namespace
