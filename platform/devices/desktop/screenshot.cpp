@@ -19,7 +19,7 @@ namespace {
 std::string ClaimName(const Adapter& adapter) {
   for (unsigned n = 1;; ++n) {
     const std::string name = std::string(ProgramName()) + "-" + std::string(adapter.name) + "-" + std::to_string(n) + ".png";
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) {
       close(fd);
       return name;
@@ -34,7 +34,8 @@ std::string WriteScreenshot(const Screen& screen, const Adapter& adapter) {
   std::string name;
   try {
     name = ClaimName(adapter);
-    WritePng(name, screen, adapter.xAspect, adapter.yAspect);
+    OutputFile file(name);  // replaces the empty file it claimed once the PNG is whole
+    WritePng(file, screen, adapter.xAspect, adapter.yAspect);
   } catch (const std::runtime_error& failure) {
     if (!name.empty()) unlink(name.c_str());
     return std::string("bgi: screen not written: ") + failure.what();
