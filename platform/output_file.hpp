@@ -16,17 +16,17 @@
 #include <memory>
 #include <string>
 
+#include "platform/non_copyable.hpp"
+
 namespace platform {
 
-class OutputFile {
+class OutputFile : NonCopyable {
  public:
   // Makes `path` ready to write. Throws std::runtime_error "cannot write 'PATH': REASON",
   // REASON the system's.
   explicit OutputFile(std::string path);
   // Without Commit, the temporary file goes and the target stays as it was.
   ~OutputFile();
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
 
   // Appends bytes, buffered; false once a write has failed (Commit then tells why).
   bool Write(const void* data, std::size_t size);

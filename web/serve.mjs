@@ -37,6 +37,7 @@ function requestedFile(root, url) {
 }
 
 const inside = (root, file) => file === root || file.startsWith(root + sep);
+const refusal = (error) => ({ code: error.code === 'EACCES' ? 403 : 404 });
 
 // Opens `file` if it is a regular file whose real place is inside `root`; otherwise gives the
 // status to answer. Opened without blocking, so that a FIFO cannot hold the server.
@@ -45,16 +46,19 @@ async function openSiteFile(root, file) {
   try {
     real = await realpath(file);
   } catch (error) {
-    return { code: error.code === 'EACCES' ? 403 : 404 };
+    return refusal(error);
   }
   if (!inside(root, real)) return { code: 403 };
   let handle;
   try {
     handle = await open(real, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW);
   } catch (error) {
-    return { code: error.code === 'EACCES' ? 403 : 404 };
+    return refusal(error);
   }
-  const info = await handle.stat();
+  const info = await handle.stat().catch(async (error) => {
+    await handle.close();
+    throw error;
+  });
   if (!info.isFile()) {
     await handle.close();
     return { code: 404 };

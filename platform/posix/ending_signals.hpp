@@ -8,6 +8,8 @@
 
 #include <signal.h>
 
+#include "platform/non_copyable.hpp"
+
 namespace platform {
 
 // Runs inside the signal handler: it may call only async-signal-safe functions, and must
@@ -20,12 +22,10 @@ void UndoOnEndingSignal(SignalUndo undo);
 
 // While this object lives, the ending signals wait, so that an undo never sees its own state
 // half changed.
-class EndingSignalsHeld {
+class EndingSignalsHeld : NonCopyable {
  public:
   EndingSignalsHeld();
   ~EndingSignalsHeld();
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
   sigset_t previous_;

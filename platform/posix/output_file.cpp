@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/non_copyable.hpp"
 #include "platform/posix/ending_signals.hpp"
 #include "platform/setting_table.hpp"
 
@@ -104,7 +105,7 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-struct OutputFile::Target {
+struct OutputFile::Target : NonCopyable {
   int fd = -1;
   int folder = -1;                   // a replaced file's folder; -1: written through
   std::string name;                  // the replaced file's name in it
@@ -129,8 +130,6 @@ struct OutputFile::Target {
     if (folder >= 0) close(folder);
     if (--openFiles == 0) sigaction(SIGXFSZ, &fileSizeAction, nullptr);
   }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
 
   void WriteAll(const char* bytes, std::size_t size) {
     while (size > 0 && error == 0) {

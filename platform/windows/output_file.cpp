@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/non_copyable.hpp"
 #include "platform/setting_table.hpp"
 
 namespace platform {
@@ -45,7 +46,7 @@ HANDLE OpenDevice(const std::string& path) {
 
 }  // namespace
 
-struct OutputFile::Target {
+struct OutputFile::Target : NonCopyable {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string temporary;  // what is written until it is moved over the target; empty: written through
   DWORD error = 0;        // the first failure, told by Commit
@@ -56,8 +57,6 @@ struct OutputFile::Target {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!temporary.empty()) DeleteFileA(temporary.c_str());
   }
-  Target(const Target&) = delete;
-  Target& operator=(const Target&) = delete;
 
   void WriteAll(const char* bytes, std::size_t size) {
     while (size > 0 && error == 0) {

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -31,11 +33,17 @@ std::vector<std::string> Lines(const std::string& path) {
   return lines;
 }
 
-TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
+// Checks each program in turn, in one fresh folder.
+void ForEachProgram(const std::function<void(const Program& program, const std::string& folder)>& check) {
   const testing_support::TempFolder temp;
-  const std::string& folder = temp.Path();
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
+    check(program, temp.Path());
+  }
+}
+
+TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
+  ForEachProgram([](const Program& program, const std::string& folder) {
     const std::string png = folder + "/" + program.name + ".png";
     const ProcessResult result = RunProcess({program.path, {}, {"BGI_SNAPSHOT=" + png}});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -45,7 +53,7 @@ TEST(Headless, EachProgramWritesItsPictureAndEndsOnTheEndOfInput) {
     const auto proportions = testing_support::ReadPhys(png);
     ASSERT_TRUE(proportions);
     EXPECT_EQ(proportions->xPerUnit, proportions->yPerUnit);
-  }
+  });
 }
 
 TEST(Headless, TheEgaScreenIsShorterAndItsPixelsTaller) {
@@ -85,10 +93,7 @@ TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
 // tests/data/NAME.trace comes from tools/reference-trace.py, a model of the programs in exact
 // rational arithmetic that shares no code with them.
 TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
-  const testing_support::TempFolder temp;
-  const std::string& folder = temp.Path();
-  for (const Program& program : kPrograms) {
-    SCOPED_TRACE(program.name);
+  ForEachProgram([](const Program& program, const std::string& folder) {
     const std::string trace = folder + "/" + program.name + ".trace";
     const ProcessResult result =
         RunProcess({program.path, {}, {"BGI_SNAPSHOT=" + folder + "/picture.png", "WORLDWIN_TRACE=" + trace}});
@@ -99,7 +104,7 @@ TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
         Lines(std::string(CURVEPLOTS_SOURCE_DIR) + "/tests/data/" + program.name + ".trace");
     ASSERT_EQ(points.size(), expected.size());
     for (std::size_t i = 0; i < points.size(); ++i) ASSERT_EQ(points[i], expected[i]) << "point " << i;
-  }
+  });
 }
 
 struct FailureCase {
@@ -115,8 +120,9 @@ struct FailureCase {
 // The program alone in PLACE/bin, without the window module beside it in PLACE/lib.
 std::string ProgramWithoutItsModule(const std::string& place) {
   fs::create_directories(place + "/bin");
-  fs::copy_file(SCANPLOT_PATH, place + "/bin/scanplot");
-  return place + "/bin/scanplot";
+  const std::string program = place + "/bin/" + fs::path(SCANPLOT_PATH).filename().string();
+  fs::copy_file(SCANPLOT_PATH, program);
+  return program;
 }
 
 TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
@@ -158,7 +164,11 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     const ProcessResult result = RunProcess({c.program, {}, environment});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
-    for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
+    // A path may be told with the system's own separator.
+    const std::string slashed = std::regex_replace(result.err, std::regex(R"(\\)"), "/");
+    for (const std::string& mention : c.errorMentions) {
+      EXPECT_TRUE(result.err.find(mention) != std::string::npos || slashed.find(mention) != std::string::npos) << result.err;
+    }
     EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << "a raw escape sequence";
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {

@@ -7,19 +7,18 @@
 #include <cstring>
 #include <string>
 
+#include "platform/non_copyable.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
 
 // A pipe whose writing end this test holds: a program reading it waits for its key.
-class HeldInput {
+class HeldInput : platform::NonCopyable {
  public:
   HeldInput() : name_("\\\\.\\pipe\\curveplots-test-" + std::to_string(GetCurrentProcessId())) {
     pipe_ = CreateNamedPipeA(name_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64, 64, 0, nullptr);
   }
   ~HeldInput() { CloseHandle(pipe_); }
-  HeldInput(const HeldInput&) = delete;
-  HeldInput& operator=(const HeldInput&) = delete;
 
   bool Made() const { return pipe_ != INVALID_HANDLE_VALUE; }
   const std::string& Name() const { return name_; }

@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/non_copyable.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
 
@@ -104,7 +105,7 @@ struct Frame {
 // An X server of the test's own with a screen of the given size, with or without a window
 // manager. It is stopped when this object goes, and by the kernel should the test process die
 // first.
-class XServer {
+class XServer : platform::NonCopyable {
  public:
   explicit XServer(const std::string& size = "2560x1600", bool managed = false) {
     int ready[2];
@@ -141,8 +142,6 @@ class XServer {
     display_ = nullptr;
     StopHelper(pid_);
   }
-  XServer(const XServer&) = delete;
-  XServer& operator=(const XServer&) = delete;
 
   Display* display() const { return display_; }
   pid_t Pid() const { return pid_; }

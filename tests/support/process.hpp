@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/non_copyable.hpp"
+
 namespace testing_support {
 
 using std::chrono::milliseconds;
@@ -31,12 +33,10 @@ struct Launch {
 };
 
 // A program running in the background with its output collected.
-class Child {
+class Child : platform::NonCopyable {
  public:
   explicit Child(const Launch& launch);
   ~Child();
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
 
   pid_t Pid() const { return pid_; }
   // Collects output until `text` has appeared on stdout or stderr; false on time-out or exit.
@@ -72,12 +72,10 @@ void WaitUntilIdle(pid_t pid);
 
 // A fresh empty folder under the temporary directory, removed with everything in it when
 // this goes out of scope (in the process that made it, not in a forked child).
-class TempFolder {
+class TempFolder : platform::NonCopyable {
  public:
   TempFolder();
   ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& Path() const { return path_; }
 

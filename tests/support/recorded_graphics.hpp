@@ -4,8 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/graph.hpp"
 #include "platform/devices/recording/recording_device.hpp"
+#include "platform/graph.hpp"
+#include "platform/non_copyable.hpp"
 #include "tests/support/process.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
@@ -13,12 +14,10 @@
 namespace testing_support {
 
 // Collects every world drawing call while it lives, or until the trace is finished.
-class TraceRecorder {
+class TraceRecorder : platform::NonCopyable {
  public:
   TraceRecorder() { worldwin::TraceTo(std::make_unique<Collector>(calls)); }
   ~TraceRecorder() { worldwin::TraceTo(nullptr); }
-  TraceRecorder(const TraceRecorder&) = delete;
-  TraceRecorder& operator=(const TraceRecorder&) = delete;
 
   std::vector<worldwin::TracedCall> calls;
 
@@ -34,7 +33,7 @@ class TraceRecorder {
 };
 
 // Graphics open on a recording device with the given adapter, closed again at the end.
-class RecordedGraphics {
+class RecordedGraphics : platform::NonCopyable {
  public:
   explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<platform::RecordingDevice::Record>()) {
     testing_support::SetVariable("BGI_ADAPTER", adapter);
@@ -45,8 +44,6 @@ class RecordedGraphics {
     platform::CloseGraph();
     testing_support::SetVariable("BGI_ADAPTER", nullptr);
   }
-  RecordedGraphics(const RecordedGraphics&) = delete;
-  RecordedGraphics& operator=(const RecordedGraphics&) = delete;
 
   // Closes graphics and returns the screen as it was then.
   const platform::Screen& Close() {

@@ -93,8 +93,10 @@ after(async () => {
 });
 
 // Drawing takes a fraction of a second, too short to press a key from here in time: the
-// page itself sends the event the first time the program gives it a turn while drawing.
+// page itself sends the event the first time the program gives it a turn while drawing. The
+// browser runs as on a slow machine, so that the drawing lasts several frames.
 async function sendWhileDrawing(page, program, event) {
+  await page.emulateCPUThrottling(6);
   await page.evaluateOnNewDocument((name) => {
     window.statusLog = [];
     document.addEventListener('DOMContentLoaded', () => {
@@ -285,6 +287,7 @@ describe('the screen in the page', () => {
         await waitForStatus(page, [finished]);
         const shown = await page.$eval('#screen', (canvas) => ({
           width: canvas.getBoundingClientRect().width * devicePixelRatio,
+          height: canvas.getBoundingClientRect().height * devicePixelRatio,
           room: canvas.parentElement.clientWidth * devicePixelRatio,
           roomHeight: canvas.parentElement.clientHeight * devicePixelRatio,
         }));
@@ -293,6 +296,7 @@ describe('the screen in the page', () => {
         assert.ok(Math.abs(shown.width - Math.round(scale) * adapter.width) < 0.1 && Math.round(scale) >= 1,
           `${adapter.name}: ${scale} device pixels a screen pixel`);
         const shownHeight = (adapter.height * adapter.yAspect) / adapter.xAspect;
+        assert.ok(Math.abs(shown.height - Math.round(scale) * shownHeight) < 0.1, `${adapter.name}: ${shown.height} device pixels tall`);
         assert.ok((Math.round(scale) + 1) * adapter.width > shown.room || (Math.round(scale) + 1) * shownHeight > shown.roomHeight,
           `${adapter.name}: scale ${scale} leaves room for more`);
       }

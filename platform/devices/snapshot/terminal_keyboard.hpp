@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/non_copyable.hpp"
+
 namespace platform {
 
 // Keystrokes from standard input, when no window supplies them. A keystroke is only looked
@@ -9,12 +11,10 @@ namespace platform {
 // the program. On Ctrl+Z (SIGTSTP) they are put back while the program is stopped, and the
 // wait's mode returns when it is continued in the foreground. When standard input is not a
 // terminal, waiting data or its end counts as a key.
-class TerminalKeyboard {
+class TerminalKeyboard : NonCopyable {
  public:
   TerminalKeyboard();
   ~TerminalKeyboard();
-  TerminalKeyboard(const TerminalKeyboard&) = delete;
-  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
   // Waits at most `timeoutMs` for a keystroke to be waiting.
   bool KeyWaiting(int timeoutMs) const { return InputWaiting(timeoutMs); }

@@ -5,6 +5,7 @@
 
 #include "platform/device.hpp"
 #include "platform/devices/window/module_entry.hpp"
+#include "platform/non_copyable.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -17,12 +18,10 @@ namespace platform {
 // proportions; below a whole scale no drawn line is lost. Drawing refreshes it at most at
 // display rate; keystrokes come from its event queue and stay there until looked at, apart
 // from the window's own keys (window_controls.hpp). Closing the window counts as a keystroke.
-class WindowDevice : public Device {
+class WindowDevice : public Device, NonCopyable {
  public:
   explicit WindowDevice(const WindowHost& host) : host_(host) {}
   ~WindowDevice() override;
-  WindowDevice(const WindowDevice&) = delete;
-  WindowDevice& operator=(const WindowDevice&) = delete;
 
   void Open(const Screen& screen, const Adapter& adapter) override;
   void Changed() override;
