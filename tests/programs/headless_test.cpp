@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -119,8 +120,9 @@ struct FailureCase {
 // The program alone in PLACE/bin, without the window module beside it in PLACE/lib.
 std::string ProgramWithoutItsModule(const std::string& place) {
   fs::create_directories(place + "/bin");
-  fs::copy_file(SCANPLOT_PATH, place + "/bin/scanplot");
-  return place + "/bin/scanplot";
+  const std::string program = place + "/bin/" + fs::path(SCANPLOT_PATH).filename().string();
+  fs::copy_file(SCANPLOT_PATH, program);
+  return program;
 }
 
 TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
@@ -162,7 +164,11 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     const ProcessResult result = RunProcess({c.program, {}, environment});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
-    for (const std::string& mention : c.errorMentions) EXPECT_NE(result.err.find(mention), std::string::npos) << result.err;
+    // A path may be told with the system's own separator.
+    const std::string slashed = std::regex_replace(result.err, std::regex(R"(\\)"), "/");
+    for (const std::string& mention : c.errorMentions) {
+      EXPECT_TRUE(result.err.find(mention) != std::string::npos || slashed.find(mention) != std::string::npos) << result.err;
+    }
     EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << "a raw escape sequence";
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {

@@ -93,8 +93,10 @@ after(async () => {
 });
 
 // Drawing takes a fraction of a second, too short to press a key from here in time: the
-// page itself sends the event the first time the program gives it a turn while drawing.
+// page itself sends the event the first time the program gives it a turn while drawing. The
+// browser runs as on a slow machine, so that the drawing lasts several frames.
 async function sendWhileDrawing(page, program, event) {
+  await page.emulateCPUThrottling(6);
   await page.evaluateOnNewDocument((name) => {
     window.statusLog = [];
     document.addEventListener('DOMContentLoaded', () => {
@@ -186,7 +188,7 @@ describe('touch and pointer', () => {
     const heights = await page.$$eval('header a:not([hidden])', (links) => links.map((a) => a.getBoundingClientRect().height));
     assert.equal(heights.length, 6);
     assert.ok(heights.every((height) => height >= 44), `link heights ${heights}`);
-    await page.tap('header');
+    await page.tap('#status');
     await pause(pollMs);
     assert.equal(await status(page), tapToEnd, 'a tap beside the screen');
     await page.tap('#screen');

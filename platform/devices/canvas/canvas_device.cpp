@@ -25,6 +25,7 @@ namespace platform {
 namespace {
 
 constexpr double kFrameMs = 16;  // about the display rate
+constexpr double kFirstFrameMs = 2 * kFrameMs;
 // The clock is a call into the browser, dear beside a pixel: it is read once per so many
 // changes, a small part of a frame at the rate the programs draw.
 constexpr unsigned kChangesPerClockRead = 64;
@@ -32,9 +33,10 @@ constexpr int kKeyWaitMs = 50;
 
 // The screen on a <canvas> of the page, one canvas pixel per screen pixel. The programs'
 // loops stay blocking code: while they draw, the browser gets a turn (to paint and to take
-// keys) each time the screen is shown, at most at display rate. The first turn comes after a
-// frame's time of drawing, not at the start: each turn waits for the browser to paint, and
-// a quick program is done before a first frame would show much.
+// keys) each time the screen is shown, at most at display rate. The first turn comes after two
+// frames' time of drawing, not at the start: each turn waits for the browser to paint (the
+// first paint of the screen most of all), and a screen drawn within two frames is better
+// shown once, whole.
 class CanvasDevice : public Device {
  public:
   void Open(const Screen& screen, const Adapter& adapter) override {
@@ -44,12 +46,12 @@ class CanvasDevice : public Device {
     shownIndices_.assign(pixels, kNeverShown);
     curveplots_canvas_open(screen.Width(), screen.Height(), adapter.xAspect, adapter.yAspect);
     stale_ = true;
-    lastPresentMs_ = emscripten_get_now();
+    nextPresentMs_ = emscripten_get_now() + kFirstFrameMs;
   }
 
   void Changed() override {
     stale_ = true;
-    if (++changes_ % kChangesPerClockRead == 0 && emscripten_get_now() - lastPresentMs_ >= kFrameMs) Present();
+    if (++changes_ % kChangesPerClockRead == 0 && emscripten_get_now() >= nextPresentMs_) Present();
   }
 
   bool KeyWaiting() override {
@@ -103,7 +105,7 @@ class CanvasDevice : public Device {
   void Present() {
     Show();
     curveplots_canvas_yield(0, 0);
-    lastPresentMs_ = emscripten_get_now();
+    nextPresentMs_ = emscripten_get_now() + kFrameMs;
   }
 
   const Screen* screen_ = nullptr;
@@ -112,7 +114,7 @@ class CanvasDevice : public Device {
   std::vector<std::uint8_t> rgba_;
   std::vector<std::uint8_t> shownIndices_;  // the screen as last shown
   std::uint8_t shownBackground_ = 0;
-  double lastPresentMs_ = 0;
+  double nextPresentMs_ = 0;
   unsigned changes_ = 0;
   bool stale_ = false;
   bool finished_ = false;
