@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/devices/display.hpp"
-#include "platform/devices/window/module_entry.hpp"
+#include "platform/devices/desktop/module_entry.hpp"
 
 namespace platform {
 
