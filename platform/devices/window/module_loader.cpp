@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/devices/desktop/screenshot.hpp"
+#include "platform/desktop/screenshot.hpp"
 #include "platform/devices/display.hpp"
 #include "platform/devices/window/module_entry.hpp"
 
