@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/devices/desktop/screenshot.hpp"
+#include "platform/desktop/screenshot.hpp"
 #include "platform/devices/display.hpp"
-#include "platform/devices/desktop/module_entry.hpp"
+#include "platform/desktop/module_entry.hpp"
 
 namespace platform {
 

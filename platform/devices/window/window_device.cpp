@@ -14,7 +14,7 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/devices/desktop/window_controls.hpp"
+#include "platform/desktop/window_controls.hpp"
 #include "platform/devices/window/display_loss.hpp"
 #include "platform/settings.hpp"
 

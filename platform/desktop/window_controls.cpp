@@ -1,4 +1,4 @@
-#include "platform/devices/desktop/window_controls.hpp"
+#include "platform/desktop/window_controls.hpp"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "platform/devices/desktop/screenshot.hpp"
+#include "platform/desktop/screenshot.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/devices/desktop/window_controls.hpp"
+#include "platform/desktop/window_controls.hpp"
 #include "platform/devices/snapshot/png_file.hpp"
 
 namespace platform {
