@@ -33,6 +33,14 @@ struct PlainLoop {
   static constexpr bool ProvenOutside(Real, Real, Real) { return false; }
 };
 
+// f's Real at (px, py), evaluated out of the loop's line. A program's loops take it where the
+// shortcut gives no answer, rarely; inlined into them, it would leave the compiler too few
+// registers to keep the enclosure's bounds outside the loop.
+template <class F>
+[[gnu::noinline]] Real OutOfLine(F f, Real px, Real py) {
+  return f(px, py);
+}
+
 // SignOf's class of a value as far as an enclosure of it proves it.
 enum class ProvenClass : std::int8_t { Negative = -1, Zero = 0, Positive = 1, Unknown = 2 };
 

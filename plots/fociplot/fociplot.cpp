@@ -13,8 +13,7 @@ using namespace numeric::literals;
 
 namespace {
 
-// The program's variables; nothing outside this file reads them, so that the compiler sees
-// what a loop leaves unchanged.
+// The program's variables.
 Real xmin, xmax, ymin, ymax;
 std::int16_t NX, NY;
 Real hx, hy;
@@ -36,9 +35,8 @@ template <class Number>
 
 namespace {
 
-// f's Real, out of the loops' line: inlined there, the rare exact evaluation leaves the
-// compiler too few registers to keep the enclosure's bounds outside the loop.
-[[gnu::noinline]] Real f(Real px, Real py) { return Curve{K}(px, py); }
+// f at (px, py), as the loops store it.
+Real f(Real px, Real py) { return plots::OutOfLine(Curve{K}, px, py); }
 
 }  // namespace
 
