@@ -3,7 +3,6 @@
 #include <cstdint>
 
 
-#include "plots/common/quartic.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace bandplot {
@@ -22,15 +21,6 @@ Real hx, hy;
 
 constexpr std::uint16_t kBandColour = 9;
 constexpr numeric::Extended kStep = 0.04_ext;
-
-}  // namespace
-
-template <class Number>
-[[gnu::always_inline]] inline Number Curve::operator()(Number px, Number py) const {
-  return plots::Quartic(px, py);
-}
-
-namespace {
 
 // f at (px, py), as the loops store it.
 Real f(Real px, Real py) { return plots::OutOfLine(Curve{}, px, py); }

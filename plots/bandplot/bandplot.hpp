@@ -3,15 +3,13 @@
 // The quartic x^4 + y^4 = 50 as a band: every point of a 0.04 grid where |f| < 3.
 
 #include "plots/common/frame.hpp"
+#include "plots/common/quartic.hpp"
 #include "plots/common/shortcut.hpp"
 
 namespace bandplot {
 
 // f, in either arithmetic.
-struct Curve {
-  template <class Number>
-  [[gnu::always_inline]] Number operator()(Number px, Number py) const;
-};
+using Curve = plots::QuarticCurve;
 
 // The tracing with a shortcut: plots::PlainLoop, the program's own plots::ProvenShortcut<Curve>,
 // or that one tallied.

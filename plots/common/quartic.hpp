@@ -9,4 +9,12 @@ template <class Number>
   return ((px * px) * px) * px + ((py * py) * py) * py - 50;
 }
 
+// The same as a curve a shortcut evaluates.
+struct QuarticCurve {
+  template <class Number>
+  [[gnu::always_inline]] Number operator()(Number px, Number py) const {
+    return Quartic(px, py);
+  }
+};
+
 }  // namespace plots

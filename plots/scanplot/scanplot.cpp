@@ -1,7 +1,6 @@
 #include "plots/scanplot/scanplot.hpp"
 
 #include "plots/common/crossing.hpp"
-#include "plots/common/quartic.hpp"
 
 namespace scanplot {
 
@@ -21,17 +20,7 @@ Real fa, fb;
 constexpr numeric::Extended kTolerance = 0.01_ext;
 constexpr numeric::Extended kStep = 0.04_ext;
 
-}  // namespace
-
-// p + q - 50; the columns' q + p is the same sum.
-template <class Number>
-[[gnu::always_inline]] inline Number Curve::operator()(Number px, Number py) const {
-  return plots::Quartic(px, py);
-}
-
-namespace {
-
-// f at (px, py), as the loops store it.
+// f at (px, py), as the loops store it: p + q - 50, and the columns' q + p is the same sum.
 Real f(Real px, Real py) { return plots::OutOfLine(Curve{}, px, py); }
 
 }  // namespace

@@ -4,15 +4,13 @@
 // of a 0.04 grid.
 
 #include "plots/common/frame.hpp"
+#include "plots/common/quartic.hpp"
 #include "plots/common/shortcut.hpp"
 
 namespace scanplot {
 
 // f, in either arithmetic.
-struct Curve {
-  template <class Number>
-  [[gnu::always_inline]] Number operator()(Number px, Number py) const;
-};
+using Curve = plots::QuarticCurve;
 
 // The tracing with a shortcut: plots::PlainLoop, the program's own plots::ProvenShortcut<Curve>,
 // or that one tallied.
