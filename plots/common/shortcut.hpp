@@ -63,7 +63,7 @@ template <class Tolerance>
 template <class F>
 class ProvenShortcut {
  public:
-  ProvenShortcut(F f, const WindowBounds& window)
+  [[gnu::always_inline]] ProvenShortcut(F f, const WindowBounds& window)
       : f_(f),
         bound_(LargestMagnitude(window)),
         bounds_(f_(numeric::Enclosure::Within(bound_, bound_), numeric::Enclosure::Within(bound_, bound_))),
