@@ -35,6 +35,7 @@ server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$work/display")"
+mkdir -p "$WINEPREFIX"
 wineserver -k 2>/dev/null || true  # one left by a test that was killed
 wineserver -p
 wineboot --init >/dev/null 2>&1  # makes the prefix the first time
