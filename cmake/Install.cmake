@@ -4,7 +4,6 @@
 # share/doc/curveplots/ (on Windows, at the top) the README with its pictures, the copyright and
 # the changelog. Pages and changelog are compressed as Debian wants them (gzip -9n: no name or
 # time inside, so the same sources give the same files).
-set(curveplots_programs bandplot scanplot fociplot)
 
 # Installs a target's binary in DESTINATION, and lists it in shipped_binaries (as built). A
 # stripped install (the package's) is stripped as Debian strips: without the compilers'
@@ -19,7 +18,7 @@ function(curveplots_install_binary target destination)
     endif()")
   set(shipped_binaries ${shipped_binaries} $<TARGET_FILE:${target}> PARENT_SCOPE)
 endfunction()
-foreach(program ${curveplots_programs})
+foreach(program ${CURVEPLOTS_PROGRAMS})
   curveplots_install_binary(${program} bin)
 endforeach()
 if(TARGET curveplots_window)
@@ -29,7 +28,7 @@ endif()
 
 # The pages are made by running the programs, so only where they run.
 if(NOT CMAKE_CROSSCOMPILING)
-  foreach(program ${curveplots_programs})
+  foreach(program ${CURVEPLOTS_PROGRAMS})
     set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
     add_custom_command(
       OUTPUT ${page}.gz

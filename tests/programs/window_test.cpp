@@ -1,19 +1,27 @@
 // The programs in a real window, on an X server of the test's own (Xvfb), driven by xdotool.
 #include <gtest/gtest.h>
 // after gtest: Xlib's macros would break its templates
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -29,31 +37,82 @@ using testing_support::Launch;
 
 extern "C" int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// SDL unloads the X libraries it opened before the process ends, and a display that never
+// answered leaves a thread stuck in them, so a leak checker can no longer tell their
+// allocations from ours: under AddressSanitizer, leave leaks out.
+std::string WithoutLeakChecks() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return asan != nullptr ? std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0" : "ASAN_OPTIONS=detect_leaks=0";
+}
+
 bool OnPath(const char* tool) {
   return testing_support::RunProcess({"sh", {"-c", std::string("command -v ") + tool}, {}}).exitCode == 0;
 }
 
-// An X server of the test's own with a screen of the given size and no window manager. It is
-// stopped when this object goes, and by the kernel should the test process die first.
+// A program of the test's own, stopped when this object goes and by the kernel should the
+// test process die first; its output is thrown away.
+pid_t StartHelper(const char* const* argv, int keepFd = -1) {
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    if (keepFd >= 0) dup2(keepFd, 3);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(argv[0], const_cast<char**>(argv));
+    _exit(127);
+  }
+  return pid;
+}
+
+void StopHelper(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+// Whether `done` comes true within `timeout`, asked every 50 ms.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+  for (auto end = std::chrono::steady_clock::now() + timeout; !done();) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+struct Geometry {
+  int x;  // of the inside, on the display
+  int y;
+  int width;
+  int height;
+  bool operator==(const Geometry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+  return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
+
+struct Frame {
+  long left;
+  long right;
+  long top;
+  long bottom;
+};
+
+// An X server of the test's own with a screen of the given size, with or without a window
+// manager. It is stopped when this object goes, and by the kernel should the test process die
+// first.
 class XServer : platform::NonCopyable {
  public:
-  explicit XServer(const std::string& size = "2560x1600") {
+  explicit XServer(const std::string& size = "2560x1600", bool managed = false) {
     int ready[2];
     if (pipe(ready) != 0) return;
     const std::string screen = size + "x24";
     const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(127);
-      dup2(ready[1], 3);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      execvp("Xvfb", const_cast<char**>(argv));
-      _exit(127);
-    }
+    pid_ = StartHelper(argv, ready[1]);
     close(ready[1]);
     std::string number;
     char c = 0;
@@ -66,35 +125,60 @@ class XServer : platform::NonCopyable {
       if (display_ == nullptr) std::this_thread::sleep_for(50ms);
     }
     XSetErrorHandler(IgnoreXErrors);
-  }
-  ~XServer() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    if (managed && display_ != nullptr) {
+      setenv("DISPLAY", name_.c_str(), 1);  // for the manager only: the programs get theirs from Variable()
+      const char* manager[] = {"openbox", "--sm-disable", nullptr};
+      manager_ = StartHelper(manager);
+      unsetenv("DISPLAY");
+      const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+      if (!WaitFor([&] { return Property(DefaultRootWindow(display_), check, XA_WINDOW, 1).has_value(); })) StopHelper(manager_);
     }
+  }
+  ~XServer() { Stop(); }
+  // The server goes, and the manager with it; every window is lost.
+  void Stop() {
+    StopHelper(manager_);
+    if (display_ != nullptr) XCloseDisplay(display_);
+    display_ = nullptr;
+    StopHelper(pid_);
   }
 
   Display* display() const { return display_; }
   pid_t Pid() const { return pid_; }
+  bool Managed() const { return manager_ > 0; }
   std::string Variable() const { return "DISPLAY=" + name_; }
 
-  std::optional<Window> FindWindow(const std::string& title) const {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::optional<Window> found;
-    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
-        if (title == name) found = children[i];
-        XFree(name);
-      }
-    }
-    if (children != nullptr) XFree(children);
-    return found;
+  // The window whose title starts with `program`, under a manager's frame or not.
+  std::optional<Window> FindWindow(const std::string& program) const { return FindBelow(DefaultRootWindow(display_), program + " - "); }
+
+  std::string Title(Window window) const {
+    char* name = nullptr;
+    if (XFetchName(display_, window, &name) == 0 || name == nullptr) return "";
+    std::string title = name;
+    XFree(name);
+    return title;
+  }
+
+  Geometry Place(Window window) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+  }
+
+  // What the window manager puts round the window.
+  Frame FrameOf(Window window) const {
+    const auto extents = Property(window, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
+    if (!extents) return {0, 0, 0, 0};
+    return {(*extents)[0], (*extents)[1], (*extents)[2], (*extents)[3]};
+  }
+
+  void Resize(Window window, int width, int height) const {
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
   }
 
   // The window's content; nothing when there is no such window.
@@ -131,7 +215,39 @@ class XServer : platform::NonCopyable {
   }
 
  private:
+  std::optional<Window> FindBelow(Window window, const std::string& prefix) const {
+    if (Title(window).starts_with(prefix)) return window;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::optional<Window> found;
+    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return found;
+    for (unsigned i = 0; i < count && !found; ++i) found = FindBelow(children[i], prefix);
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  // A property of `count` 32-bit items of the given type, if the window has it.
+  std::optional<std::vector<long>> Property(Window window, Atom name, Atom type, unsigned long count) const {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<long>> values;
+    if (XGetWindowProperty(display_, window, name, 0, static_cast<long>(count), False, type, &actualType, &format, &items,
+                           &left, &data) == Success &&
+        actualType == type && format == 32 && items == count) {
+      const long* longs = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as longs
+      values.emplace(longs, longs + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+  }
+
   pid_t pid_ = -1;
+  pid_t manager_ = -1;
   std::string name_;
   Display* display_ = nullptr;
 };
@@ -140,27 +256,30 @@ class InAWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed (tools/install-deps)";
-    server_.emplace(DisplaySize());
+    if (Managed() && !OnPath("openbox")) GTEST_SKIP() << "openbox is needed (tools/install-deps)";
+    server_.emplace(DisplaySize(), Managed());
     ASSERT_NE(server_->display(), nullptr) << "Xvfb did not start";
+    if (Managed()) {
+      ASSERT_TRUE(server_->Managed()) << "the window manager (openbox) did not start";
+    }
   }
   virtual std::string DisplaySize() const { return "2560x1600"; }
+  virtual bool Managed() const { return false; }
 
   // The program, once its window shows; null, with the test failed, if it never does.
-  std::unique_ptr<Child> Start(const char* path, std::vector<std::string> environment = {}) {
+  std::unique_ptr<Child> Start(const char* path, std::vector<std::string> environment = {}, const std::string& folder = "") {
     environment.insert(environment.begin(), {server_->Variable(), "BGI_ANNOUNCE=1", "BGI_SNAPSHOT=", "BGI_ADAPTER="});
-    // SDL unloads the X libraries it opened before the process ends, so a leak checker can
-    // no longer tell their allocations from ours: under AddressSanitizer, leave leaks out.
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) environment.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
-    auto child = std::make_unique<Child>(Launch{path, {}, environment});
+    environment.push_back(WithoutLeakChecks());
+    auto child = std::make_unique<Child>(Launch{path, {}, environment, testing_support::kNoInput, folder});
     if (child->WaitForOutput("bgi: window shown", 60s)) return child;
     const testing_support::ProcessResult result = child->Wait(10s);
     ADD_FAILURE() << "the window never showed (X server pid " << server_->Pid() << "); the program said: " << result.err;
     return nullptr;
   }
 
-  Window WindowOf(const char* title) const {
-    const std::optional<Window> window = server_->FindWindow(title);
-    EXPECT_TRUE(window.has_value()) << "no window named " << title;
+  Window WindowOf(const char* program) const {
+    const std::optional<Window> window = server_->FindWindow(program);
+    EXPECT_TRUE(window.has_value()) << "no window of " << program;
     return window.value_or(0);
   }
 
@@ -277,6 +396,291 @@ TEST_F(InAWindow, AKeyPressedDuringTheDrawingEndsTheWaitAtOnce) {
   const testing_support::ProcessResult result = child->Wait(300s);
   EXPECT_FALSE(result.timedOut) << "the key pressed while drawing was lost";
   EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+// The headless picture of a program on an adapter, written into `folder`.
+std::string HeadlessPicture(const char* program, const std::string& adapter, const std::string& folder) {
+  const std::string png = folder + "/headless-" + adapter + ".png";
+  const testing_support::ProcessResult headless =
+      testing_support::RunProcess({program, {}, {"BGI_SNAPSHOT=" + png, "BGI_ADAPTER=" + adapter}});
+  EXPECT_EQ(headless.exitCode, 0) << headless.err;
+  return png;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What of a capture shows the screen: all but the letterbox's black round it.
+Geometry PictureIn(const testing_support::Image& shot) {
+  int left = shot.width;
+  int right = -1;
+  int top = shot.height;
+  int bottom = -1;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.At(x, y) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// The screen shown smaller than it is, at `shown` in the capture: every drawn pixel of the
+// picture (anything but its white) shows as a drawn window pixel at its place, give or take
+// one; and no drawn window pixel shows where the picture has none.
+std::string LostAndInventedPixels(const testing_support::Image& shot, const Geometry& shown, const testing_support::Image& picture) {
+  const auto drawn = [](std::uint32_t rgb) { return rgb != 0xFFFFFFU; };
+  const auto anyDrawn = [&drawn](const testing_support::Image& image, int x0, int y0, int x1, int y1, const Geometry& within) {
+    for (int y = std::max(y0, within.y); y < std::min(y1, within.y + within.height); ++y) {
+      for (int x = std::max(x0, within.x); x < std::min(x1, within.x + within.width); ++x) {
+        if (drawn(image.At(x, y))) return true;
+      }
+    }
+    return false;
+  };
+  const Geometry whole{0, 0, picture.width, picture.height};
+  std::ostringstream report;
+  int lost = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (!drawn(picture.At(x, y))) continue;
+      const int wx = shown.x + x * shown.width / picture.width;
+      const int wy = shown.y + y * shown.height / picture.height;
+      if (anyDrawn(shot, wx - 1, wy - 1, wx + 2, wy + 2, shown)) continue;
+      if (lost++ == 0) report << "screen pixel (" << x << ", " << y << ") is lost; ";
+    }
+  }
+  int invented = 0;
+  for (int wy = shown.y; wy < shown.y + shown.height; ++wy) {
+    for (int wx = shown.x; wx < shown.x + shown.width; ++wx) {
+      if (!drawn(shot.At(wx, wy))) continue;
+      const int x0 = (wx - shown.x) * picture.width / shown.width;
+      const int y0 = (wy - shown.y) * picture.height / shown.height;
+      const int x1 = ((wx - shown.x + 1) * picture.width + shown.width - 1) / shown.width;
+      const int y1 = ((wy - shown.y + 1) * picture.height + shown.height - 1) / shown.height;
+      if (anyDrawn(picture, x0 - 1, y0 - 1, x1 + 1, y1 + 1, whole)) continue;
+      if (invented++ == 0) report << "window pixel (" << wx << ", " << wy << ") shows a line the screen does not have; ";
+    }
+  }
+  if (lost + invented == 0) return "";
+  report << lost << " drawn screen pixels lost and " << invented << " window pixels drawn from nothing";
+  return report.str();
+}
+
+TEST_F(InAWindow, TheTitleNamesTheProgramTheAdapterItsModeAndTheState) {
+  const auto child = Start(SCANPLOT_PATH, {"BGI_ADAPTER=ega"});
+  ASSERT_NE(child, nullptr);
+  const Window window = WindowOf("scanplot");
+  EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "scanplot - ega 640x350 - finished: press any key"; }))
+      << server_->Title(window);
+  server_->Type(window, "a");
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
+TEST_F(InAWindow, CtrlF5WritesTheScreenToTheFirstFreeNameAndTheWaitGoesOn) {
+  const testing_support::TempFolder temp;
+  const std::string headless = HeadlessPicture(BANDPLOT_PATH, "vga", temp.Path());
+  const std::string folder = temp.Path() + "/here";
+  std::filesystem::create_directory(folder);
+  const std::string users = "a file of the user's";
+  std::ofstream(folder + "/bandplot-vga-1.png") << users;
+  const auto child = Start(BANDPLOT_PATH, {}, folder);
+  ASSERT_NE(child, nullptr);
+  testing_support::WaitUntilIdle(child->Pid());
+  const Window window = WindowOf("bandplot");
+
+  server_->Type(window, "ctrl+F5");
+  ASSERT_TRUE(child->WaitForOutput("bgi: screen written to bandplot-vga-2.png\n", 10s));
+  EXPECT_TRUE(child->StillRunningAfter(500ms)) << "Ctrl+F5 ended the wait";
+  EXPECT_EQ(Contents(folder + "/bandplot-vga-2.png"), Contents(headless)) << "not the headless run's PNG";
+  EXPECT_EQ(Contents(folder + "/bandplot-vga-1.png"), users);
+
+  // A screen that cannot be written is one line, and the wait goes on.
+  std::filesystem::remove_all(folder);
+  server_->Type(window, "ctrl+F5");
+  EXPECT_TRUE(child->WaitForOutput("bgi: screen not written: cannot write 'bandplot-vga-1.png': No such file or directory\n", 10s));
+  EXPECT_TRUE(child->StillRunningAfter(500ms)) << "a failed Ctrl+F5 ended the wait";
+  server_->Type(window, "a");
+  const testing_support::ProcessResult result = child->Wait(20s);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
+}
+
+TEST_F(InAWindow, AWindowMadeSmallerThanTheScreenStillShowsEveryDrawnLine) {
+  const testing_support::TempFolder temp;
+  const testing_support::Image picture = testing_support::ReadPng(HeadlessPicture(BANDPLOT_PATH, "vga", temp.Path()));
+  const auto child = Start(BANDPLOT_PATH);
+  ASSERT_NE(child, nullptr);
+  testing_support::WaitUntilIdle(child->Pid());
+  const Window window = WindowOf("bandplot");
+  server_->Resize(window, 500, 377);
+  EXPECT_TRUE(WaitFor([&] { return server_->Place(window).width == 500; })) << server_->Place(window);
+  std::this_thread::sleep_for(200ms);  // for the program to hear of it
+  testing_support::WaitUntilIdle(child->Pid());
+  const std::optional<testing_support::Image> shot = server_->Capture(window);
+  ASSERT_TRUE(shot.has_value()) << "no window to capture";
+  const Geometry shown = PictureIn(*shot);
+  EXPECT_EQ(shown.height, 375) << "the screen's proportions";
+  EXPECT_EQ(LostAndInventedPixels(*shot, shown, picture), "");
+  server_->Close(window);
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
+TEST_F(InAWindow, WhenTheXServerGoesTheProgramEndsAtOnceSayingSo) {
+  const auto child = Start(SCANPLOT_PATH);
+  ASSERT_NE(child, nullptr);
+  testing_support::WaitUntilIdle(child->Pid());
+  server_->Stop();
+  const testing_support::ProcessResult result = child->Wait(3s);
+  EXPECT_FALSE(result.timedOut) << "still running 3 s after its display went";
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_NE(result.exitCode, 0);
+  const std::string said = result.err.substr(result.err.find('\n') + 1);  // after "bgi: window shown"
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("display"), std::string::npos) << said;
+}
+
+// Enter and F5 without the modifiers that make them the window's own keys are keys like any.
+class AKeyLikeAWindowKey : public InAWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AKeyLikeAWindowKey, EndsTheWait) {
+  const auto child = Start(SCANPLOT_PATH);
+  ASSERT_NE(child, nullptr);
+  testing_support::WaitUntilIdle(child->Pid());
+  server_->Type(WindowOf("scanplot"), GetParam());
+  const testing_support::ProcessResult result = child->Wait(20s);
+  EXPECT_FALSE(result.timedOut) << GetParam() << " did not end the wait";
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterAndF5, AKeyLikeAWindowKey, ::testing::Values("Return", "F5"),
+                         [](const ::testing::TestParamInfo<const char*>& key) { return std::string(key.param); });
+
+// A window manager round the windows.
+class InAManagedWindow : public InAWindow {
+ protected:
+  bool Managed() const override { return true; }
+  std::string DisplaySize() const override { return "1920x1080"; }
+};
+
+class FullscreenKey : public InAManagedWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FullscreenKey, FillsTheDisplayAndBringsTheWindowBackWithoutEndingTheWait) {
+  const testing_support::Image picture = testing_support::ReadPng(std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/bandplot.png");
+  const auto child = Start(BANDPLOT_PATH);
+  ASSERT_NE(child, nullptr);
+  testing_support::WaitUntilIdle(child->Pid());
+  const Window window = WindowOf("bandplot");
+  const Geometry windowed = server_->Place(window);
+  ASSERT_EQ(windowed.width, 2 * 640) << "twice the screen fits 90% of 1920 x 1080";
+
+  server_->Type(window, GetParam());
+  const Geometry display{0, 0, 1920, 1080};
+  EXPECT_TRUE(WaitFor([&] { return server_->Place(window) == display; })) << server_->Place(window);
+  // Twice the screen in the middle, black round it.
+  const auto letterboxed = [&] {
+    const std::optional<testing_support::Image> shot = server_->Capture(window);
+    if (!shot || shot->width != 1920 || shot->height != 1080 || shot->At(0, 0) != 0 || shot->At(1919, 1079) != 0) return false;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (shot->At(320 + 2 * x, 60 + 2 * y) != picture.At(x, y)) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(WaitFor(letterboxed)) << "not the screen at twice its size in the middle of the display";
+  EXPECT_TRUE(child->StillRunningAfter(300ms)) << GetParam() << " ended the wait";
+
+  server_->Type(window, GetParam());
+  EXPECT_TRUE(WaitFor([&] { return server_->Place(window) == windowed; })) << server_->Place(window) << ", not " << windowed;
+  EXPECT_TRUE(child->StillRunningAfter(300ms)) << GetParam() << " ended the wait";
+  server_->Type(window, "a");
+  const testing_support::ProcessResult result = child->Wait(20s);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(F11AndAltEnter, FullscreenKey, ::testing::Values("F11", "alt+Return"),
+                         [](const ::testing::TestParamInfo<const char*>& key) { return std::string(key.param[0] == 'F' ? "F11" : "AltEnter"); });
+
+class OnASmallDisplay : public InAManagedWindow {
+ protected:
+  std::string DisplaySize() const override { return "1366x768"; }
+};
+
+TEST_F(OnASmallDisplay, TheWholeWindowFitsAndEveryDrawnLineShows) {
+  const testing_support::TempFolder temp;
+  const testing_support::Image picture = testing_support::ReadPng(HeadlessPicture(FOCIPLOT_PATH, "ibm8514", temp.Path()));
+  const auto child = Start(FOCIPLOT_PATH, {"BGI_ADAPTER=ibm8514"});
+  ASSERT_NE(child, nullptr);
+  testing_support::WaitUntilIdle(child->Pid());
+  const Window window = WindowOf("fociplot");
+  const Geometry place = server_->Place(window);
+  const Frame frame = server_->FrameOf(window);
+  EXPECT_GT(frame.top, 0) << "no title bar from the window manager";
+  EXPECT_GE(place.x - frame.left, 0) << place;
+  EXPECT_GE(place.y - frame.top, 0) << place;
+  EXPECT_LE(place.x + place.width + frame.right, 1366) << place;
+  EXPECT_LE(place.y + place.height + frame.bottom, 768) << place;
+
+  const std::optional<testing_support::Image> shot = server_->Capture(window);
+  ASSERT_TRUE(shot.has_value()) << "no window to capture";
+  const Geometry shown = PictureIn(*shot);
+  EXPECT_LT(shown.height, 768);
+  EXPECT_NEAR(static_cast<double>(shown.width) / shown.height, 1024.0 / 768.0, 0.01) << "the screen's proportions";
+  EXPECT_EQ(LostAndInventedPixels(*shot, shown, picture), "") << "the frame, the axes, the curve and the end marker";
+  server_->Type(window, "a");
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
+// A display that takes the connection and never answers fails as no display does, in a few
+// seconds.
+TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
+  if (mkdir("/tmp/.X11-unix", 0700) == 0) chmod("/tmp/.X11-unix", 01777);  // as an X server makes it
+  std::string path;
+  int listening[2] = {-1, -1};
+  int number = 177;
+  for (; number < 277 && listening[1] < 0; ++number) {
+    path = "/tmp/.X11-unix/X" + std::to_string(number);
+    // Xlib tries the abstract name first, then the file: both are ours, and both are silent.
+    for (int i = 0; i < 2; ++i) {
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path + (i == 0 ? 1 : 0), path.data(), path.size());
+      listening[i] = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (bind(listening[i], reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(listening[i], 8) != 0) {
+        for (int& fd : listening) {
+          if (fd >= 0) close(fd);
+          fd = -1;
+        }
+        break;
+      }
+    }
+  }
+  ASSERT_GE(listening[1], 0) << "no free display number";
+  const std::string display = "DISPLAY=:" + std::to_string(number - 1);
+  const std::vector<std::string> environment = {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "BGI_SNAPSHOT=", WithoutLeakChecks()};
+  std::vector<std::string> silent = environment;
+  silent.push_back(display);
+  const auto start = std::chrono::steady_clock::now();
+  const testing_support::ProcessResult result = testing_support::RunProcess({FOCIPLOT_PATH, {}, silent}, 10s);
+  const auto took = std::chrono::steady_clock::now() - start;
+  for (const int fd : listening) close(fd);
+  unlink(path.c_str());
+
+  EXPECT_FALSE(result.timedOut) << "waited for the silent display for 10 s";
+  EXPECT_LT(took, 10s);
+  std::vector<std::string> none = environment;
+  none.push_back("DISPLAY=");
+  const testing_support::ProcessResult without = testing_support::RunProcess({FOCIPLOT_PATH, {}, none});
+  EXPECT_EQ(result.exitCode, without.exitCode);
+  EXPECT_EQ(result.out, without.out);
+  EXPECT_NE(result.err.find("bgi: no display to open a window on ("), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.substr(result.err.find('\n')), without.err.substr(without.err.find('\n'))) << "not the same hint";
 }
 
 // The window tests themselves, where no window can appear: they fail with a message, and

@@ -29,6 +29,7 @@ struct Launch {
   std::vector<std::string> arguments;
   std::vector<std::string> environment;  // additions, "NAME=value"; "NAME=" removes NAME
   std::string inputPath = kNoInput;
+  std::string folder{};  // where it runs; empty: here
 };
 
 // A program running in the background with its output collected.

@@ -92,7 +92,7 @@ Child::Child(const Launch& launch) {
   std::string environment = EnvironmentBlock(launch.environment);
   PROCESS_INFORMATION started{};
   const BOOL spawned = CreateProcessA(launch.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-                                      nullptr, &startup, &started);
+                                      launch.folder.empty() ? nullptr : launch.folder.c_str(), &startup, &started);
   const DWORD error = GetLastError();
   CloseHandle(input);
   CloseHandle(writeEnds[0]);

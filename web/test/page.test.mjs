@@ -188,7 +188,7 @@ describe('touch and pointer', () => {
     const heights = await page.$$eval('header a:not([hidden])', (links) => links.map((a) => a.getBoundingClientRect().height));
     assert.equal(heights.length, 6);
     assert.ok(heights.every((height) => height >= 44), `link heights ${heights}`);
-    await page.tap('header');
+    await page.tap('#status');
     await pause(pollMs);
     assert.equal(await status(page), tapToEnd, 'a tap beside the screen');
     await page.tap('#screen');

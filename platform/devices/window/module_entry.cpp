@@ -1,10 +1,10 @@
 #include "platform/devices/window/window_device.hpp"
-#include "platform/devices/window/module_entry.hpp"
+#include "platform/desktop/module_entry.hpp"
 
 #include <type_traits>
 
-extern "C" [[gnu::visibility("default")]] platform::Device* curveplots_make_window_device(bool announce) {
-  return new platform::WindowDevice(announce);
+extern "C" [[gnu::visibility("default")]] platform::Device* curveplots_make_window_device(const platform::WindowHost& host) {
+  return new platform::WindowDevice(host);
 }
 
 // The loader finds the factory by name; a change to its type must show here at compile time.

@@ -3,12 +3,19 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "platform/desktop/window_controls.hpp"
+#include "platform/devices/window/display_loss.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {
@@ -17,24 +24,22 @@ namespace {
 
 constexpr std::uint64_t kFrameMs = 16;  // about the display rate
 constexpr int kKeyWaitMs = 10;
-constexpr double kDesktopShare = 0.9;  // of the usable desktop the window may take at most
+constexpr double kDesktopShare = 0.9;  // of the usable desktop a window at a whole scale takes at most
+constexpr std::chrono::seconds kAnswerTime{5};  // for the display server to answer a new connection
 
-const char* ProgramName() {
-#ifdef __GLIBC__
-  return program_invocation_short_name;
-#else
-  return "graphics";
-#endif
-}
-
-// A PC keyboard buffer holds nothing for a modifier pressed alone.
-bool IsModifierOnly(const SDL_KeyboardEvent& key) {
-  switch (key.keysym.sym) {
+WindowKey KeyOf(SDL_Keycode key) {
+  switch (key) {
     case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
     case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
-      return true;
+      return WindowKey::kModifier;
+    case SDLK_RETURN: case SDLK_KP_ENTER:
+      return WindowKey::kEnter;
+    case SDLK_F5:
+      return WindowKey::kF5;
+    case SDLK_F11:
+      return WindowKey::kF11;
     default:
-      return false;
+      return WindowKey::kOther;
   }
 }
 
@@ -46,6 +51,26 @@ void ChooseVideoDriver() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11");
 }
 
+// Starting the video connects to the display server and waits for its answer, however long
+// a server that takes connections and says nothing keeps it waiting. So the start runs on a
+// thread of its own and is given up after a while, the thread left stuck until the process
+// ends. Returns why it failed, if it did.
+std::optional<std::string> StartVideo() {
+  std::promise<std::optional<std::string>> started;
+  std::future<std::optional<std::string>> outcome = started.get_future();
+  std::thread(
+      [](std::promise<std::optional<std::string>> promise) {
+        // SDL keeps its error message per thread.
+        promise.set_value(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? std::nullopt : std::optional<std::string>(SDL_GetError()));
+      },
+      std::move(started))
+      .detach();
+  if (outcome.wait_for(kAnswerTime) == std::future_status::timeout) {
+    return "the display server did not answer within " + std::to_string(kAnswerTime.count()) + " s";
+  }
+  return outcome.get();
+}
+
 }  // namespace
 
 WindowDevice::~WindowDevice() { Shutdown(); }
@@ -55,8 +80,8 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ChooseVideoDriver();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw Unavailable(std::string("no display to open a window on (") + SDL_GetError() + ")", hint);
+  if (const std::optional<std::string> failure = StartVideo()) {
+    throw Unavailable("no display to open a window on (" + *failure + ")", hint);
   }
   // Without a display SDL may fall back to a driver that shows nothing; a key could never come.
   const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
@@ -64,15 +89,15 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Unavailable("no display to open a window on (video driver '" + std::string(driver) + "')", hint);
   }
+  if (driver == "x11") EndOnDisplayLoss();
   screen_ = &screen;
+  adapter_ = adapter;
   shownHeight_ = screen.Height() * static_cast<double>(adapter.yAspect) / adapter.xAspect;
 
-  SDL_Rect desktop{0, 0, 1024, 768};
-  SDL_GetDisplayUsableBounds(0, &desktop);
-  const int scale = std::max(1, WholeScaleWithin(static_cast<int>(kDesktopShare * desktop.w),
-                                                 static_cast<int>(kDesktopShare * desktop.h)));
-  window_ = SDL_CreateWindow(ProgramName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, scale * screen.Width(),
-                             ShownRows(scale), SDL_WINDOW_RESIZABLE);
+  // Sized first as if the desktop had no frames and one pixel a unit, then fitted to what it has.
+  const Size size = FirstWindowSize(RoomOnTheDesktop(), 1);
+  window_ = SDL_CreateWindow(WindowTitle(adapter, WindowState::kDrawing).c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen.Width(),
@@ -84,8 +109,56 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
     throw Unavailable("cannot open a window (" + reason + ")", hint);
   }
   SDL_StopTextInput();
+  FitTheDesktop();
   pixels_.resize(static_cast<std::size_t>(screen.Width()) * static_cast<std::size_t>(screen.Height()));
   Present();
+}
+
+WindowDevice::Room WindowDevice::RoomOnTheDesktop() const {
+  Room room;
+  SDL_Rect usable{room.x, room.y, room.width, room.height};
+  SDL_GetDisplayUsableBounds(window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0, &usable);
+  room.x = usable.x;
+  room.y = usable.y;
+  room.width = usable.w;
+  room.height = usable.h;
+  if (window_ != nullptr) SDL_GetWindowBordersSize(window_, &room.top, &room.left, &room.bottom, &room.right);
+  return room;
+}
+
+// The largest whole scale, counted in pixels, whose window fits 90% of the usable desktop and
+// the whole of it with its frame; below 1, the largest size that fits with its frame.
+WindowDevice::Size WindowDevice::FirstWindowSize(const Room& room, double density) const {
+  const double insideWidth = density * (room.width - room.left - room.right);
+  const double insideHeight = density * (room.height - room.top - room.bottom);
+  const int scale = WholeScaleWithin(static_cast<int>(std::min(density * kDesktopShare * room.width, insideWidth)),
+                                     static_cast<int>(std::min(density * kDesktopShare * room.height, insideHeight)));
+  double width = scale * screen_->Width();
+  double height = ShownRows(scale);
+  if (scale == 0) {
+    const double fraction = std::min(insideWidth / screen_->Width(), insideHeight / shownHeight_);
+    width = std::floor(fraction * screen_->Width());
+    height = std::floor(fraction * shownHeight_);
+  }
+  return {std::max(1, static_cast<int>(std::lround(width / density))), std::max(1, static_cast<int>(std::lround(height / density)))};
+}
+
+// Only a window on the desktop tells how many pixels the desktop has to a unit and what frame
+// the window manager puts round a window; the manager has said so by the time the window
+// shows, in an event still to be read.
+void WindowDevice::FitTheDesktop() {
+  SDL_PumpEvents();
+  Size units{0, 0};
+  Size pixels{0, 0};
+  SDL_GetWindowSize(window_, &units.width, &units.height);
+  SDL_GetRendererOutputSize(renderer_, &pixels.width, &pixels.height);
+  const Room room = RoomOnTheDesktop();
+  const Size size = FirstWindowSize(room, units.width > 0 && pixels.width > 0 ? static_cast<double>(pixels.width) / units.width : 1);
+  if (size.width == units.width && size.height == units.height) return;
+  SDL_SetWindowSize(window_, size.width, size.height);
+  // The position is the inside's, the frame round it.
+  SDL_SetWindowPosition(window_, room.x + room.left + (room.width - room.left - room.right - size.width) / 2,
+                        room.y + room.top + (room.height - room.top - room.bottom - size.height) / 2);
 }
 
 void WindowDevice::Changed() {
@@ -93,7 +166,32 @@ void WindowDevice::Changed() {
   if (SDL_GetTicks64() - lastPresentMs_ >= kFrameMs) Present();
 }
 
+// Letterboxed: the largest whole scale that fits, or below 1 the largest size that does.
 void WindowDevice::Present() {
+  Size output{0, 0};
+  SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (const int scale = WholeScaleWithin(output.width, output.height); scale >= 1) {
+    ShowWhole(scale, output);
+  } else {
+    const double fraction = std::min(static_cast<double>(output.width) / screen_->Width(), output.height / shownHeight_);
+    ShowReduced({std::max(1, static_cast<int>(fraction * screen_->Width())), std::max(1, static_cast<int>(fraction * shownHeight_))},
+                output);
+  }
+  SDL_RenderPresent(renderer_);
+
+  lastPresentMs_ = SDL_GetTicks64();
+  stale_ = false;
+  HandleEvents();
+  if (!shown_ && host_.announce) {
+    std::fprintf(stderr, "bgi: window shown\n");
+    std::fflush(stderr);
+  }
+  shown_ = true;
+}
+
+void WindowDevice::ShowWhole(int scale, Size output) {
   const int width = screen_->Width();
   for (int y = 0; y < screen_->Height(); ++y) {
     for (int x = 0; x < width; ++x) {
@@ -102,29 +200,51 @@ void WindowDevice::Present() {
     }
   }
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width * static_cast<int>(sizeof(std::uint32_t)));
-
-  // Letterbox: the largest whole scale that fits, or a fraction when the window is smaller.
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const int wholeScale = WholeScaleWithin(outputWidth, outputHeight);
-  const double scale = wholeScale >= 1 ? wholeScale : std::min(static_cast<double>(outputWidth) / width, outputHeight / shownHeight_);
-  const int shownWidth = static_cast<int>(std::lround(scale * width));
+  const int shownWidth = scale * width;
   const int shownRows = ShownRows(scale);
-  const SDL_Rect target{(outputWidth - shownWidth) / 2, (outputHeight - shownRows) / 2, shownWidth, shownRows};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  const SDL_Rect target{(output.width - shownWidth) / 2, (output.height - shownRows) / 2, shownWidth, shownRows};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+}
 
-  lastPresentMs_ = SDL_GetTicks64();
-  stale_ = false;
-  HandleEvents();
-  if (!shown_ && announce_) {
-    std::fprintf(stderr, "bgi: window shown\n");
-    std::fflush(stderr);
+// Each window pixel stands for a block of screen pixels and shows a drawn one (not the
+// background) where the block has one, so that no line, however thin, drops out.
+void WindowDevice::ShowReduced(Size shown, Size output) {
+  if (reducedTexture_ == nullptr || shown.width != reducedSize_.width || shown.height != reducedSize_.height) {
+    if (reducedTexture_ != nullptr) SDL_DestroyTexture(reducedTexture_);
+    reducedTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shown.width, shown.height);
+    reducedSize_ = shown;
+    if (reducedTexture_ == nullptr) return;
   }
-  shown_ = true;
+  std::array<std::uint32_t, 16> colours{};
+  for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
+  // Window pixel i covers screen pixels [first(i), first(i + 1)), at least one.
+  const auto first = [](int i, int shownCount, int screenCount) {
+    return static_cast<int>(static_cast<long long>(i) * screenCount / shownCount);
+  };
+  const auto end = [&first](int i, int shownCount, int screenCount) {
+    return std::max(first(i, shownCount, screenCount) + 1, first(i + 1, shownCount, screenCount));
+  };
+  pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height)));
+  std::uint32_t* out = pixels_.data();
+  for (int row = 0; row < shown.height; ++row) {
+    const int top = first(row, shown.height, screen_->Height());
+    const int bottom = end(row, shown.height, screen_->Height());
+    for (int column = 0; column < shown.width; ++column) {
+      const int left = first(column, shown.width, screen_->Width());
+      const int right = end(column, shown.width, screen_->Width());
+      std::uint8_t drawn = 0;
+      for (int y = top; y < bottom && drawn == 0; ++y) {
+        const std::span<const std::uint8_t> pixels = screen_->Row(y).subspan(static_cast<std::size_t>(left),
+                                                                             static_cast<std::size_t>(right - left));
+        const auto found = std::find_if(pixels.begin(), pixels.end(), [](std::uint8_t index) { return index != 0; });
+        if (found != pixels.end()) drawn = *found;
+      }
+      *out++ = colours[drawn];
+    }
+  }
+  SDL_UpdateTexture(reducedTexture_, nullptr, pixels_.data(), shown.width * static_cast<int>(sizeof(std::uint32_t)));
+  const SDL_Rect target{(output.width - shown.width) / 2, (output.height - shown.height) / 2, shown.width, shown.height};
+  SDL_RenderCopy(renderer_, reducedTexture_, nullptr, &target);
 }
 
 int WindowDevice::ShownRows(double scale) const { return static_cast<int>(std::lround(scale * shownHeight_)); }
@@ -137,7 +257,7 @@ int WindowDevice::WholeScaleWithin(int width, int height) const {
   return scale;
 }
 
-// Deals with every event except key presses, which stay queued in their order.
+// Deals with every event except the keystrokes for the program, which stay queued in their order.
 void WindowDevice::HandleEvents() {
   SDL_PumpEvents();
   std::vector<SDL_Event> keys;
@@ -145,7 +265,25 @@ void WindowDevice::HandleEvents() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     if (event.type == SDL_KEYDOWN) {
-      if (!IsModifierOnly(event.key)) keys.push_back(event);
+      const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+      const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+      const bool repeated = event.key.repeat != 0;  // a window key held down acts once
+      switch (RoleOf(KeyOf(event.key.keysym.sym), ctrl, alt)) {
+        case KeyRole::kForTheProgram:
+          keys.push_back(event);
+          break;
+        case KeyRole::kNothing:
+          break;
+        case KeyRole::kToggleFullscreen:
+          if (!repeated) ToggleFullscreen();
+          break;
+        case KeyRole::kWriteScreen:
+          if (!repeated) {
+            std::fprintf(stderr, "%s\n", host_.writeScreen(*screen_, adapter_).c_str());
+            std::fflush(stderr);
+          }
+          break;
+      }
     } else if (event.type == SDL_QUIT ||
                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       closedByUser_ = true;
@@ -158,7 +296,19 @@ void WindowDevice::HandleEvents() {
   if (exposed) stale_ = true;
 }
 
+// Fullscreen is the desktop's own size, which the letterbox fills at the largest whole
+// scale; leaving it gives the window back its earlier size and place.
+void WindowDevice::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  stale_ = true;
+}
+
 bool WindowDevice::KeyWaiting() {
+  if (!finished_) {
+    finished_ = true;
+    SDL_SetWindowTitle(window_, WindowTitle(adapter_, WindowState::kFinished).c_str());
+  }
   if (stale_) Present();
   HandleEvents();
   if (stale_) Present();
@@ -170,10 +320,14 @@ bool WindowDevice::KeyWaiting() {
 void WindowDevice::Close() { Shutdown(); }
 
 void WindowDevice::Shutdown() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (screen_ != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!DisplayLost()) {
+    if (reducedTexture_ != nullptr) SDL_DestroyTexture(reducedTexture_);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (screen_ != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  reducedTexture_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;

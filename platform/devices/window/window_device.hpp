@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/device.hpp"
+#include "platform/desktop/module_entry.hpp"
 #include "platform/non_copyable.hpp"
 
 struct SDL_Window;
@@ -14,11 +15,12 @@ namespace platform {
 
 // A desktop window (SDL2) showing the screen: at the largest whole scale that fits the
 // desktop, resizable, nearest-neighbour and letterboxed, pixels in the adapter's
-// proportions. Drawing refreshes it at most at display rate; keystrokes come from its event
-// queue and stay there until looked at no more. Closing the window counts as a keystroke.
+// proportions; below a whole scale no drawn line is lost. Drawing refreshes it at most at
+// display rate; keystrokes come from its event queue and stay there until looked at, apart
+// from the window's own keys (window_controls.hpp). Closing the window counts as a keystroke.
 class WindowDevice : public Device, NonCopyable {
  public:
-  explicit WindowDevice(bool announce) : announce_(announce) {}
+  explicit WindowDevice(const WindowHost& host) : host_(host) {}
   ~WindowDevice() override;
 
   void Open(const Screen& screen, const Adapter& adapter) override;
@@ -27,23 +29,53 @@ class WindowDevice : public Device, NonCopyable {
   void Close() override;
 
  private:
+  struct Size {
+    int width;
+    int height;
+  };
+
+  // Where the first window goes, in the desktop's units: the usable part of the display, and
+  // the frame the window manager puts round a window (none before the window shows, or
+  // without a manager).
+  struct Room {
+    int x = 0;
+    int y = 0;
+    int width = 1024;
+    int height = 768;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+  };
+
+  Room RoomOnTheDesktop() const;
+  // The first window's inside, in the desktop's units, with `density` pixels to a unit.
+  Size FirstWindowSize(const Room& room, double density) const;
+  void FitTheDesktop();
   void Present();
+  void ShowWhole(int scale, Size output);
+  void ShowReduced(Size shown, Size output);
   int ShownRows(double scale) const;
   // The largest whole scale at which the screen fits width x height; 0 if none does.
   int WholeScaleWithin(int width, int height) const;
   void HandleEvents();
+  void ToggleFullscreen();
   void Shutdown();
 
-  bool announce_;
+  WindowHost host_;
   const Screen* screen_ = nullptr;
+  Adapter adapter_{};
   double shownHeight_ = 0;  // screen rows in units of a column's width
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* texture_ = nullptr;  // the screen, one texel a pixel
+  SDL_Texture* reducedTexture_ = nullptr;  // the screen below a whole scale, one texel a window pixel
+  Size reducedSize_{0, 0};
   std::vector<std::uint32_t> pixels_;
   std::uint64_t lastPresentMs_ = 0;
   bool stale_ = false;  // the screen changed since it was last shown
   bool shown_ = false;
+  bool finished_ = false;  // the program waits for a key
   bool closedByUser_ = false;
 };
 

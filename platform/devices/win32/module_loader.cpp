@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/desktop/screenshot.hpp"
 #include "platform/devices/display.hpp"
-#include "platform/devices/window/module_entry.hpp"
+#include "platform/desktop/module_entry.hpp"
 
 namespace platform {
 
@@ -42,7 +43,7 @@ WindowModuleFactory LoadFactory() {
 }  // namespace
 
 std::unique_ptr<Device> MakeDisplayDevice(const Settings& settings) {
-  return std::unique_ptr<Device>(LoadFactory()(settings.announce));
+  return std::unique_ptr<Device>(LoadFactory()(WindowHost{settings.announce, WriteScreenshot}));
 }
 
 }  // namespace platform

@@ -1,0 +1,36 @@
+#include "platform/desktop/window_controls.hpp"
+
+#include <cerrno>
+
+namespace platform {
+
+KeyRole RoleOf(WindowKey key, bool ctrl, bool alt) {
+  switch (key) {
+    case WindowKey::kModifier:
+      return KeyRole::kNothing;
+    case WindowKey::kF11:
+      return KeyRole::kToggleFullscreen;
+    case WindowKey::kEnter:
+      return alt ? KeyRole::kToggleFullscreen : KeyRole::kForTheProgram;
+    case WindowKey::kF5:
+      return ctrl ? KeyRole::kWriteScreen : KeyRole::kForTheProgram;
+    case WindowKey::kOther:
+      break;
+  }
+  return KeyRole::kForTheProgram;
+}
+
+std::string WindowTitle(const Adapter& adapter, WindowState state) {
+  return std::string(ProgramName()) + " - " + std::string(adapter.name) + " " + std::to_string(adapter.maxX + 1) + "x" +
+         std::to_string(adapter.maxY + 1) + " - " + (state == WindowState::kDrawing ? "drawing" : "finished: press any key");
+}
+
+std::string_view ProgramName() {
+#ifdef __GLIBC__
+  return program_invocation_short_name;
+#else
+  return "graphics";
+#endif
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#include "platform/devices/window/display_loss.hpp"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+bool lost = false;
+
+// Xlib ends the process itself should this return.
+int Lose(Display* display) {
+  lost = true;
+  std::fprintf(stderr, "bgi: the display %s was lost (its X server went away)\n", DisplayString(display));
+  std::exit(1);
+}
+
+}  // namespace
+
+void EndOnDisplayLoss() { XSetIOErrorHandler(Lose); }
+
+bool DisplayLost() { return lost; }
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform {
+
+// From now on, should the connection to the X server break, the program ends at once: one
+// line on stderr and exit code 1. Xlib's own way is two lines and an exit whose clean-up
+// would wait on the dead connection for ever (closing a window waits for the server's word).
+void EndOnDisplayLoss();
+
+// Whether the display is gone, when nothing may ask it anything any more.
+bool DisplayLost();
+
+}  // namespace platform
