@@ -100,8 +100,11 @@ template <class Op, class L, class R>
 inline constexpr bool kIsExactLeafSum<Additive<Op, L, R>> = L::kExact && R::kExact;
 
 // The rare paths take the exact value alone: the node's evaluation is inlined into them, so
-// that the node never has to be built in memory on the common path.
-[[gnu::noinline, gnu::cold]] inline Real StoreExactly(EngineValue exact) { return Real(Extended::FromEngine(exact)); }
+// that the node never has to be built in memory on the common path. Not marked cold: for an
+// expression the filter cannot decide (a quotient) it is the only path, and a cold call that
+// every path reaches would have the compiler take its whole caller, loops and all, as rarely
+// run and compile it for size.
+[[gnu::noinline]] inline Real StoreExactly(EngineValue exact) { return Real(Extended::FromEngine(exact)); }
 
 // The bound and the error-free sums take every double operation as rounded to a double. Where
 // expressions carry more precision (32-bit x86, doubles in x87 registers), every store is exact.

@@ -15,9 +15,10 @@
 // double, proves the answer the Reals would give, and gives a sum it has stored before from
 // memory; a test runs every program with both and compares what they draw.
 
-#include <memory>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "numeric/enclosure.hpp"
 #include "plots/common/crossing.hpp"
@@ -56,6 +57,52 @@ template <class Tolerance>
   return sign > 0 ? ProvenClass::Positive : ProvenClass::Negative;
 }
 
+// A Real's bits: two Reals with the same bits are the same Real, and comparing them is one
+// integer compare, which several such compares share as one branch.
+[[gnu::always_inline]] inline std::uint64_t Bits(Real r) { return std::bit_cast<std::uint64_t>(r); }
+inline constexpr std::uint64_t kNoRealBits = ~std::uint64_t{0};  // a NaN's
+
+// The sums a shortcut has stored: a start, then each next from the one before with the same
+// step, ended by an entry whose `from` no Real's bits match. An entry holds its operands'
+// bits, so that finding it needs nothing but the entry itself.
+struct SumMemory {
+  struct Entry {
+    std::uint64_t from;
+    std::uint64_t step;
+    Real sum;
+  };
+  struct Stored {
+    Real sum;
+    const Entry* next;
+  };
+  static constexpr std::size_t kCapacity = 1024;
+  std::size_t count = 0;
+  Entry entries[kCapacity + 1] = {{kNoRealBits, kNoRealBits, Real()}};
+
+  // The sum a + b that the memory did not have at `next`. One from the start begins the
+  // sequence again; one from its last sum extends it while there is room; any other begins
+  // another. Out of the loop's line, and given the memory alone, so that what the loop keeps
+  // in registers stays there.
+  [[gnu::noinline]] static Stored Store(SumMemory& memory, const Entry* next, Real a, Real b) {
+    const Real sum = a + b;
+    Entry* entries = memory.entries;
+    const bool sameStep = memory.count > 0 && Bits(b) == entries[0].step;
+    if (sameStep && Bits(a) == entries[0].from) return {entries[0].sum, entries + 1};
+    const std::size_t at = static_cast<std::size_t>(next - entries);
+    if (sameStep && at == memory.count && a == entries[at - 1].sum) {
+      if (at == kCapacity) return {sum, next};
+      entries[at] = {Bits(a), Bits(b), sum};
+      entries[at + 1].from = kNoRealBits;
+      memory.count = at + 1;
+      return {sum, entries + at + 1};
+    }
+    entries[0] = {Bits(a), Bits(b), sum};
+    entries[1].from = kNoRealBits;
+    memory.count = 1;
+    return {sum, entries + 1};
+  }
+};
+
 // F is f over (px, py) in either arithmetic: f(Real, Real) -> Real, f(Enclosure, Enclosure) ->
 // Enclosure. A coordinate is taken with the largest magnitude of the window's bounds for its
 // own, so that the magnitudes, and with them the enclosure's bound, are the same at every
@@ -67,31 +114,37 @@ class ProvenShortcut {
       : f_(f),
         bound_(LargestMagnitude(window)),
         bounds_(f_(numeric::Enclosure::Within(bound_, bound_), numeric::Enclosure::Within(bound_, bound_))),
-        memory_(std::make_unique<Real[]>(kCapacity)),
-        sums_(memory_.get()) {}
+        sums_(std::make_unique<SumMemory>()),
+        next_(sums_->entries) {}
 
   // Both samples of the pair proven in the same nonzero class, where PlotCrossing plots
   // nothing. Each sample's class is found once, as tb's, and kept for the next pair, whose ta
-  // it is; a pair whose ta is not the sample kept (a line's first) gets no answer.
+  // it is; a ta not kept (a line's first) is classed afresh.
   [[gnu::always_inline]] bool SameNonzeroClass(Real ta, Real tb, Real fixed, Direction direction,
                                                 const Extended& tolerance) {
     const bool alongX = direction == Direction::AlongX;
     const Real ax = alongX ? ta : fixed, ay = alongX ? fixed : ta;
     const Real bx = alongX ? tb : fixed, by = alongX ? fixed : tb;
-    const bool aKept = ax == kept_.x && ay == kept_.y && &tolerance == kept_.tolerance;
-    const ProvenClass a = kept_.proven;
-    const ProvenClass b = ClassAt(bx, by, tolerance);
-    kept_ = {bx, by, &tolerance, b};
-    return aKept && a == b && (a == ProvenClass::Positive || a == ProvenClass::Negative);
+    ProvenClass first = kept_.proven;
+    if (!kept_.Holds(Bits(ax), Bits(ay), &tolerance)) [[unlikely]]
+      first = ClassAt(ax, ay, tolerance);
+    const ProvenClass second = ClassAt(bx, by, tolerance);
+    kept_ = {Bits(bx), Bits(by), &tolerance, second};
+    return first == second && (second == ProvenClass::Positive || second == ProvenClass::Negative);
   }
 
   // a + b as stored. Every line of a scan steps through the same positions from the same
   // start: a sum stored on an earlier line is read back, so that the loop does not wait for
   // each store in turn.
   [[gnu::always_inline]] Real Sum(Real a, Real b) {
-    if (next_ < count_ && a == sums_[next_ - 1] && b == step_) [[likely]]
-      return sums_[next_++];
-    return StoreSum(a, b);
+    const SumMemory::Entry& entry = *next_;
+    if (((Bits(a) ^ entry.from) | (Bits(b) ^ entry.step)) == 0) [[likely]] {
+      ++next_;
+      return entry.sum;
+    }
+    const SumMemory::Stored stored = SumMemory::Store(*sums_, next_, a, b);
+    next_ = stored.next;
+    return stored.sum;
   }
 
   // |f(x, y)| proven at least `band`: the point lies outside the band.
@@ -109,26 +162,6 @@ class ProvenShortcut {
     const Enclosure v = f_(Enclosure::Within(px, bound_), Enclosure::Within(py, bound_));
     return ClassOf(v.WithBoundsOf(bounds_), tolerance);
   }
-  // sums_ holds a start and the sums from it with step_, each as stored. A sum from the start
-  // begins the sequence again; one from its last sum extends it while there is room; any other
-  // begins another.
-  [[gnu::always_inline]] Real StoreSum(Real a, Real b) {
-    const Real sum = a + b;
-    if (count_ > 0 && a == sums_[0] && b == step_) {
-      next_ = 2;
-    } else if (count_ > 0 && next_ == count_ && a == sums_[count_ - 1] && b == step_) {
-      if (count_ < kCapacity) {
-        sums_[count_++] = sum;
-        ++next_;
-      }
-    } else {
-      sums_[0] = a;
-      sums_[1] = sum;
-      step_ = b;
-      count_ = next_ = 2;
-    }
-    return sum;
-  }
 
   static Real LargestMagnitude(const WindowBounds& window) {
     Real largest = 0;
@@ -138,10 +171,14 @@ class ProvenShortcut {
     return largest;
   }
 
-  struct Kept {  // the last sample classed, at (x, y)
-    Real x, y;
+  struct Kept {  // the last sample classed, at (x, y) by their bits
+    std::uint64_t x = kNoRealBits, y = kNoRealBits;
     const Extended* tolerance = nullptr;
     ProvenClass proven = ProvenClass::Unknown;
+    // Whether it is the sample at (px, py) against `t`: one branch for the three compares.
+    [[gnu::always_inline]] bool Holds(std::uint64_t px, std::uint64_t py, const Extended* t) const {
+      return ((x ^ px) | (y ^ py) | (reinterpret_cast<std::uintptr_t>(tolerance) ^ reinterpret_cast<std::uintptr_t>(t))) == 0;
+    }
   };
 
   F f_;
@@ -152,12 +189,8 @@ class ProvenShortcut {
   // On the heap, not in the shortcut: stores into an array member could, for all the compiler
   // sees, change the members beside it, and the enclosure's bounds, which depend on those
   // alone, would then be computed afresh at every sample instead of once.
-  static constexpr std::size_t kCapacity = 1024;
-  std::unique_ptr<Real[]> memory_;
-  Real* sums_;
-  std::size_t count_ = 0;
-  std::size_t next_ = 0;  // where the sum from sums_[next_ - 1] is, if it is there
-  Real step_;
+  std::unique_ptr<SumMemory> sums_;
+  const SumMemory::Entry* next_;  // the entry of the next step's sum, if it is there
 };
 
 // How often a shortcut answered, for the benchmarks: Tallied<S> asks S and counts.
