@@ -4,7 +4,7 @@
 #include "numeric/real.hpp"
 
 int main(int argc, char** argv) {
-  numeric::EnsureExactArithmetic();
+  if (!numeric::EnsureExactArithmetic()) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter({

@@ -1,9 +1,9 @@
-# What `cmake --install` puts under the prefix, and the Debian package made of it: the
-# programs in bin/, the window module (where there is one) at CURVEPLOTS_WINDOW_MODULE where they look
-# for it, a man page each made from its --help, and in share/doc/curveplots/ the README with
-# its pictures, the copyright and the changelog. Pages and changelog are compressed as Debian
-# wants them (gzip -9n: no name or time inside, so the same sources give the same files).
-set(curveplots_programs bandplot scanplot fociplot)
+# What `cmake --install` puts under the prefix, and the Debian package (on Windows, the zip)
+# made of it: the programs in bin/, the window module (where there is one) at
+# CURVEPLOTS_WINDOW_MODULE where they look for it, a man page each made from its --help, and in
+# share/doc/curveplots/ (on Windows, at the top) the README with its pictures, the copyright and
+# the changelog. Pages and changelog are compressed as Debian wants them (gzip -9n: no name or
+# time inside, so the same sources give the same files).
 
 # Installs a target's binary in DESTINATION, and lists it in shipped_binaries (as built). A
 # stripped install (the package's) is stripped as Debian strips: without the compilers'
@@ -18,7 +18,7 @@ function(curveplots_install_binary target destination)
     endif()")
   set(shipped_binaries ${shipped_binaries} $<TARGET_FILE:${target}> PARENT_SCOPE)
 endfunction()
-foreach(program ${curveplots_programs})
+foreach(program ${CURVEPLOTS_PROGRAMS})
   curveplots_install_binary(${program} bin)
 endforeach()
 if(TARGET curveplots_window)
@@ -28,7 +28,7 @@ endif()
 
 # The pages are made by running the programs, so only where they run.
 if(NOT CMAKE_CROSSCOMPILING)
-  foreach(program ${curveplots_programs})
+  foreach(program ${CURVEPLOTS_PROGRAMS})
     set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
     add_custom_command(
       OUTPUT ${page}.gz
@@ -43,9 +43,15 @@ if(NOT CMAKE_CROSSCOMPILING)
   endforeach()
 endif()
 
-install(FILES README.md DESTINATION share/doc/curveplots)
-install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION share/doc/curveplots/docs)
-install(FILES cmake/debian/copyright DESTINATION share/doc/curveplots)
+# On Windows the README and its pictures sit at the top of the unpacked zip, beside bin/.
+if(WIN32)
+  set(doc_folder .)
+else()
+  set(doc_folder share/doc/curveplots)
+endif()
+install(FILES README.md DESTINATION ${doc_folder})
+install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION ${doc_folder}/docs)
+install(FILES cmake/debian/copyright DESTINATION ${doc_folder})
 
 # The changelog names each version and who made it: its latest entry must be this version,
 # and gives the package its maintainer.
@@ -65,7 +71,7 @@ add_custom_command(
   DEPENDS ${changelog}
   VERBATIM)
 add_custom_target(curveplots_changelog ALL DEPENDS changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION share/doc/curveplots)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_folder})
 
 set(CPACK_PACKAGE_NAME curveplots)
 set(CPACK_PACKAGE_VENDOR "curveplots")
@@ -81,6 +87,10 @@ set(CPACK_PACKAGE_CONTACT "${latest_maintainer}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY curveplots)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME curveplots-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})  # and its top folder
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The package's Depends come from cmake/PackageDepends.cmake, over the binaries it ships.
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackShippedBinaries.cmake

@@ -26,7 +26,8 @@ constexpr Bits80 MakeBits80(bool sign, int exp, std::uint64_t sig) {
   return {sig, static_cast<std::uint16_t>((sign ? kExtendedSignMask : 0U) | (static_cast<unsigned>(exp) & kExtendedExponentMask))};
 }
 
-// The value as a double, rounded; for messages and approximate checks only.
-double ApproximateDouble(Bits80 b);
+// The double nearest to the value (a tie to even, as an IEEE conversion rounds), subnormals
+// included; an infinity or a NaN stays one.
+double NearestDouble(Bits80 b);
 
 }  // namespace numeric

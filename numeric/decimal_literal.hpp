@@ -1,6 +1,8 @@
 #pragma once
 
 // Decimal constants: 0.04_ext is the extended value nearest to the decimal number 0.04.
+// Code inside a template names its literals as constants declared outside it: there, clang 14
+// would leave a literal's evaluation to a call it never defines.
 
 #include <cstdint>
 

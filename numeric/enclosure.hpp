@@ -17,6 +17,7 @@
 // evaluates with Reals. No Real is produced here: the decisions are all an Enclosure gives.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <concepts>
 #include <functional>
@@ -66,14 +67,27 @@ class Enclosure {
   [[gnu::always_inline]] Enclosure(const EnclosedIntermediate& v)  // implicit: an assignment, like Real's
       : value_(v.value), magnitude_(WithinRange(Floored(v.magnitude * (1 + 0x1p-30)))) {
     if (v.roundings > expression::kMaxRoundings) magnitude_ = std::numeric_limits<double>::infinity();
-    constexpr double kStoreError = 0x1p-40 + 0x1p-47;
+    constexpr double kStoreError = RealFormat::kUnitRoundoff + 0x1p-47;
     error_ = (expression::BoundFactor(v.roundings) + v.leafError + kStoreError) * (1 + 0x1p-30);
   }
 
+  // Whether |r| <= |bound|, so that Within(r, bound) may be formed.
+  [[gnu::always_inline]] static constexpr bool Fits(const Real& r, const Real& bound) {
+    return __builtin_fabs(expression::Access::Value(r)) <= __builtin_fabs(expression::Access::Value(bound));
+  }
   // A Real no larger in magnitude than `bound`, which is taken as its magnitude: where many
   // enclosures share such a bound, the magnitudes computed from it are the same for all of them.
   [[gnu::always_inline]] static constexpr Enclosure Within(const Real& r, const Real& bound) {
+    assert(Fits(r, bound));
     return Enclosure(expression::Access::Value(r), __builtin_fabs(expression::Access::Value(bound)), 0);
+  }
+  // This value with the magnitude and coefficient of `like`. Those follow from the leaves'
+  // magnitudes and coefficients alone, never from their values: for statements evaluated
+  // once more from leaves of the same magnitudes, they are the same, and a loop that asks for
+  // them from an enclosure computed once before it computes only the values.
+  [[gnu::always_inline]] constexpr Enclosure WithBoundsOf(const Enclosure& like) const {
+    assert(magnitude_ == like.magnitude_ && error_ == like.error_);
+    return Enclosure(value_, like.magnitude_, like.error_);
   }
   // As the leaf of an expression.
   constexpr EnclosedIntermediate Leaf() const { return {value_, magnitude_, error_, 0}; }
@@ -84,6 +98,9 @@ class Enclosure {
   }
   // Where R lies against t as far as the enclosure proves it: +1 above, -1 below, 0 undecided.
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Extended& t) { return v.Side(t); }
+  [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Real& t) {
+    return v.Side(expression::Access::Value(t), 0);
+  }
   template <ExactInteger I>
     requires(std::numeric_limits<I>::digits <= 53)
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, I t) {

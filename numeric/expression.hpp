@@ -60,8 +60,9 @@ struct RealLeaf {
 };
 
 // A leaf that double may have to round (an integer beyond 53 bits, an Extended) counts as one
-// rounding: |d - X| <= u |X| in the normal range, <= 2^-1075 below it; |X| <= |d| (1 + 2u)
-// covers both. The extended evaluation uses X itself.
+// rounding: d is the nearest double (either engine's NearestDouble rounds correctly), so
+// |d - X| <= u |X| in the normal range, <= 2^-1075 below it; |X| <= |d| (1 + 2u) covers both.
+// The extended evaluation uses X itself.
 inline Approximation RoundedLeaf(double d) { return {d, std::fabs(d) * (1 + 0x1p-52) + kUnderflowMagnitude}; }
 
 template <ExactInteger I>

@@ -6,7 +6,7 @@
 // What an engine provides (checked by the concept Engine below), `Value` its 80-bit value:
 //   FromInt64, FromUint64(sign, magnitude)   integers, exactly
 //   FromRealDouble(d)                        the value of a Real held in a double, exactly
-//   NearestDouble(v)                         v rounded to a double
+//   NearestDouble(v)                         v rounded to the nearest double, a tie to even
 //   Beside(v)                                a double beside v and v's side of it
 //   FromRealWord(w), ToRealWord(v)           a Real's 48-bit word read exactly; the store
 //                                            (40 bits, ties away; nothing where no Real fits)
@@ -25,6 +25,12 @@
 #include "numeric/bits80.hpp"
 #include "numeric/soft_engine.hpp"
 #include "numeric/x87_extended.hpp"
+
+// The error bounds take every double operation as one IEEE rounding to nearest: no
+// reassociation, no assumption that infinities and NaNs never occur.
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "the exact arithmetic needs IEEE double arithmetic: build without -ffast-math (and -ffinite-math-only)"
+#endif
 
 #if NUMERIC_HAVE_X87 && !defined(NUMERIC_SOFT_EXTENDED)
 #define NUMERIC_USES_X87 1
@@ -68,6 +74,10 @@ static_assert(Engine<SoftEngine>);
 static_assert(Engine<x87::X87Engine>);
 #endif
 
+// Doubles round to nearest and keep subnormals, as every error bound here takes them to; true
+// when the unit is (then) so.
+bool EnsureIeeeDoubles();
+
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
 #if NUMERIC_USES_X87
@@ -80,11 +90,14 @@ using EngineValue = ActiveEngine::Value;
 // "x87" or "software": which arithmetic this build uses.
 constexpr const char* ArithmeticName() { return NUMERIC_USES_X87 ? "x87" : "software"; }
 
-// Puts the arithmetic into the mode it is exact in; a program calls it where it starts.
-inline void EnsureExactArithmetic() {
+// Puts the arithmetic into the mode it is exact in: doubles rounding to nearest with
+// subnormals (no flush to zero, no denormals read as zero), and the x87 unit where it is used
+// at 64-bit precision. A program calls it where it starts; false when the unit refuses.
+inline bool EnsureExactArithmetic() {
 #if NUMERIC_USES_X87
   x87::EnsureExactMode();
 #endif
+  return EnsureIeeeDoubles();
 }
 
 // Integers convert exactly (64 significand bits hold any of them); bool and characters are
@@ -122,7 +135,7 @@ class Extended {
   static Extended FromBits(Bits80 bits) { return FromEngine(ActiveEngine::FromBits(bits)); }
   Bits80 Bits() const { return ActiveEngine::ToBits(value_); }
   // Nearest double, for messages and approximate checks only.
-  double ToDouble() const { return ApproximateDouble(Bits()); }
+  double ToDouble() const { return NearestDouble(Bits()); }
 
   // For the numeric layer itself.
   static constexpr Extended FromEngine(EngineValue value) {

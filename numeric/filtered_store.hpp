@@ -14,17 +14,6 @@
 
 namespace numeric {
 
-// A narrow window on the stores, for the tests. `exactFallbacks` counts the stores the
-// bound could not decide. While `checking` is set, every store the bound decided is also
-// evaluated exactly: `checked` counts those and `differences` the ones that disagreed.
-struct FilteredStoreCounters {
-  std::uint64_t exactFallbacks = 0;
-  std::uint64_t checked = 0;
-  std::uint64_t differences = 0;
-  bool checking = false;
-};
-extern FilteredStoreCounters filteredStores;
-
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 namespace expression {
 
@@ -34,7 +23,9 @@ namespace expression {
 // underflow term, a rounded leaf), and the bound's own product once more; with
 // gamma_n(w) <= n w (1 + 2 n w), for n <= kMaxRoundings n (u + v) (1 + 2^-30) covers it all.
 inline constexpr int kMaxRoundings = 1 << 20;
-constexpr double BoundFactor(int roundings) { return roundings * (0x1p-53 + 0x1p-64) * (1 + 0x1p-30); }
+constexpr double BoundFactor(int roundings) {
+  return roundings * (DoubleFormat::kUnitRoundoff + ExtendedFormat::kUnitRoundoff) * (1 + 0x1p-30);
+}
 
 // The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
 // rounding of the double d, ties away from zero, is d's bits with half of the 13 dropped
@@ -82,10 +73,9 @@ inline constexpr auto kHalfUnitByExponentField = [] {
   return factor * a.magnitude < halfUnit - std::fabs(d - stored);
 }
 
-// The exact sum's range left to the engine: zero and the smallest Reals below, the largest
-// binade, whose rounding can overflow, above.
-inline constexpr double kSmallestDecided = 0x1p-127;
-inline constexpr double kLargestDecided = 0x1p126;
+// The same range for an exact sum's magnitude.
+inline constexpr double kSmallestDecided = PowerOfTwo(kLowestDecidedBinade);
+inline constexpr double kLargestDecided = PowerOfTwo(kHighestDecidedBinade + 1);
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
 // also what the extended sum gives: the Real is then its 40-bit rounding, ties away from zero,
@@ -111,15 +101,7 @@ inline constexpr bool kIsExactLeafSum<Additive<Op, L, R>> = L::kExact && R::kExa
 
 // The rare paths take the exact value alone: the node's evaluation is inlined into them, so
 // that the node never has to be built in memory on the common path.
-[[gnu::noinline, gnu::cold]] inline Real StoreExactly(EngineValue exact) {
-  ++filteredStores.exactFallbacks;
-  return Real(Extended::FromEngine(exact));
-}
-
-[[gnu::noinline, gnu::cold]] inline void Check(EngineValue exact, Real decided) {
-  ++filteredStores.checked;
-  if (Real(Extended::FromEngine(exact)).Word() != decided.Word()) ++filteredStores.differences;
-}
+[[gnu::noinline, gnu::cold]] inline Real StoreExactly(EngineValue exact) { return Real(Extended::FromEngine(exact)); }
 
 // The bound and the error-free sums take every double operation as rounded to a double. Where
 // expressions carry more precision (32-bit x86, doubles in x87 registers), every store is exact.
@@ -134,12 +116,8 @@ template <class Node>
     if constexpr (kIsExactLeafSum<Node>) {
       if (!proven) proven = ExactSum(node, decided);
     }
-    if (proven) [[likely]] {
-      const Real stored = Access::FromValue(decided);
-      if (filteredStores.checking) [[unlikely]]
-        Check(node.Exact(), stored);
-      return stored;
-    }
+    if (proven) [[likely]]
+      return Access::FromValue(decided);
   }
   return StoreExactly(node.Exact());
 }

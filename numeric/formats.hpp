@@ -5,6 +5,14 @@
 
 namespace numeric {
 
+// 2^n, exactly, for the exponents of double's normal range.
+constexpr double PowerOfTwo(int n) {
+  double p = 1;
+  for (; n > 0; --n) p *= 2;
+  for (; n < 0; ++n) p /= 2;
+  return p;
+}
+
 // The 6-byte real as its 48-bit word (the six bytes read little-endian).
 struct RealFormat {
   static constexpr int kExponentBits = 8;  // bits 7..0, biased; 0 means the value 0
@@ -13,6 +21,8 @@ struct RealFormat {
   static constexpr int kFractionBits = 39;              // below a hidden leading 1
   static constexpr int kSignBit = kFractionShift + kFractionBits;
   static constexpr int kMaxExponent = (1 << kExponentBits) - 1;  // a value like any other
+  // Half a unit of the last place of 1: a rounding to nearest errs by at most this, relatively.
+  static constexpr double kUnitRoundoff = PowerOfTwo(-(kFractionBits + 1));
 };
 
 // The 80-bit extended format as it lies in memory: the significand with an explicit leading
@@ -23,6 +33,7 @@ struct ExtendedFormat {
   static constexpr int kBias = 16383;
   static constexpr int kMaxExponent = (1 << kExponentBits) - 1;  // infinities and NaNs
   static constexpr int kSignBit = kExponentBits;                 // of the 16-bit half
+  static constexpr double kUnitRoundoff = PowerOfTwo(-kSignificandBits);
 };
 
 // IEEE double, which holds every Real exactly.
@@ -32,6 +43,7 @@ struct DoubleFormat {
   static constexpr int kBias = 1023;
   static constexpr int kSignBit = 63;
   static constexpr int kMaxExponent = (1 << kExponentBits) - 1;
+  static constexpr double kUnitRoundoff = PowerOfTwo(-(kFractionBits + 1));
 };
 
 // How many of a double's fraction bits a Real does not keep.

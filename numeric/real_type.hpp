@@ -18,8 +18,9 @@
 namespace numeric {
 
 // An extended value with no Real to hold it (an infinity, a NaN, or a magnitude beyond the
-// largest Real) cannot be stored: that is a run-time error, never a silent value.
-[[noreturn]] void ThrowUnstorable(Bits80 v);
+// largest Real) cannot be stored: that is a run-time error, never a silent value. It calls
+// back into no caller's file (gnu::leaf), so that a loop's unchanged values stay outside it.
+[[noreturn, gnu::leaf]] void ThrowUnstorable(Bits80 v);
 
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
@@ -48,6 +49,9 @@ class Real {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(Word() >> (8 * i));
     return bytes;
   }
+
+  // Two Reals are equal when their values are: one double compare.
+  friend constexpr bool operator==(Real a, Real b) { return a.value_ == b.value_; }
 
   // Reading a Real is exact.
   Extended ToExtended() const { return Extended::FromEngine(ActiveEngine::FromRealDouble(value_)); }

@@ -12,7 +12,7 @@ struct SoftEngine {
   static constexpr auto& FromInt64 = soft::FromInt64;
   static constexpr auto& FromUint64 = soft::FromUint64;
   static constexpr auto& FromRealDouble = RealDoubleToBits80;
-  static double NearestDouble(Value v) { return ApproximateDouble(v); }
+  static double NearestDouble(Value v) { return numeric::NearestDouble(v); }
   static constexpr auto& Beside = BitsBeside;
   static constexpr auto& FromRealWord = soft::FromRealWord;
   static constexpr auto& ToRealWord = soft::ToRealWord;

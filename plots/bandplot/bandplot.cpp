@@ -1,60 +1,60 @@
 #include "plots/bandplot/bandplot.hpp"
 
-#include <cstddef>
+#include <cstdint>
 
-#include "plots/common/scan_line.hpp"
+
 #include "worldwin/worldwin.hpp"
 
 namespace bandplot {
 
+using numeric::Real;
 using namespace numeric::literals;
 
+namespace {
+
+// The program's variables, in the order it declares them.
 Real x, y;
 Real fxy;
 Real xmin, xmax, ymin, ymax;
 Real band;
 Real hx, hy;
 
-namespace {
+constexpr std::uint16_t kBandColour = 9;
+constexpr numeric::Extended kStep = 0.04_ext;
 
-// f at (px, py) in either arithmetic.
-struct Quartic {
-  template <class Number>
-  [[gnu::always_inline]] static Number Of(Number px, Number py) {
-    return ((px * px) * px) * px + ((py * py) * py) * py - 50;
-  }
-};
+// f at (px, py), as the loops store it.
+Real f(Real px, Real py) { return plots::OutOfLine(Curve{}, px, py); }
 
 }  // namespace
 
-// A point is in the band when band > |fxy|, the test of SignOf's class 0 with the band for
-// its tolerance: proven from an enclosure of fxy at nearly every point, from fxy itself at the
-// rest. Every row steps through the same x, so they are stepped once; fxy ends each row as
-// the plain loop leaves it, at the row's last point.
+// Every grid point, row by row from the bottom, each row from the left; f is evaluated at
+// each point unless the shortcut proves it outside the band.
+template <class Shortcut>
 void Trace(const plots::WindowBounds& window) {
   plots::KeepBounds(window, xmin, xmax, ymin, ymax);
   band = 3;
-  hx = 0.04_ext;
-  hy = 0.04_ext;
-  const plots::LinePositions xs = plots::LinePositions::Stepped(xmin, xmax, hx);
-  const numeric::Extended halfWidth = band.ToExtended();
+  hx = kStep;
+  hy = kStep;
+  Shortcut shortcut(Curve{}, window);
   y = ymin;
   while (ymax > y) {
-    const plots::LineOf<Quartic> row{y, xs.Largest()};
-    std::size_t next = 0;
-    for (x = xs[next]; xmax > x; x = xs[++next]) {
-      const std::int8_t proven = plots::ProvenClass(row, x, halfWidth);
-      bool inBand = proven == 0;
-      if (proven == plots::kUndecided) [[unlikely]] {
-        fxy = row.At<Real>(x);
-        inBand = band > numeric::Abs(fxy);
+    x = xmin;
+    while (xmax > x) {
+      if (!shortcut.ProvenOutside(x, y, band)) {
+        fxy = f(x, y);
+        if (band > numeric::Abs(fxy)) worldwin::WorldPutPixel(x, y, kBandColour);
       }
-      if (inBand) worldwin::WorldPutPixel(x, y, kBandColour);
+      x = shortcut.Sum(x, hx);
     }
-    if (next > 0) fxy = row.At<Real>(xs[next - 1]);
     y = y + hy;
   }
 }
+
+template void Trace<plots::PlainLoop>(const plots::WindowBounds&);
+template void Trace<plots::ProvenShortcut<Curve>>(const plots::WindowBounds&);
+template void Trace<plots::Tallied<plots::ProvenShortcut<Curve>>>(const plots::WindowBounds&);
+
+void Trace(const plots::WindowBounds& window) { Trace<plots::ProvenShortcut<Curve>>(window); }
 
 const plots::PlotProgram kProgram{
     "bandplot", "Plots the grid points where x^4 + y^4 lies within 3 of 50, in light blue", 8, Trace};

@@ -27,10 +27,10 @@ inline constexpr std::uint16_t kCrossingColour = 5;
 // Plots at most one point for the neighbouring samples (ta, fa) and (tb, fb) of a scan line:
 // the interpolated zero where the classes are +1 and -1, the midpoint where both are 0, the
 // class-0 sample where only one is 0. The point keeps the line's fixed coordinate.
-void PlotCrossing(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction, const Extended& tolerance);
-
-// What a scanning program hands every pair of samples to (PlotCrossing, or a recorder).
-using CrossingRule = void (*)(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
-                              const Extended& tolerance);
+// It never calls back into its caller's file (gnu::leaf): a scan's loop may then take the
+// program's own variables as unchanged by the call, and keep what it makes of them (f's
+// constant, the bounds of its enclosure) outside the loop.
+[[gnu::leaf]] void PlotCrossing(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
+                                const Extended& tolerance);
 
 }  // namespace plots

@@ -45,7 +45,10 @@ void DrawFrame(const WindowBounds& w) {
 
 template <class Open>
 int Run(const PlotProgram& program, const Open& openGraphics) {
-  numeric::EnsureExactArithmetic();
+  if (!numeric::EnsureExactArithmetic()) {
+    std::fprintf(stderr, "%s: the floating-point unit cannot be set to round to nearest with subnormals\n", program.name);
+    return 1;
+  }
   try {
     openGraphics();
     platform::ClearDevice();
@@ -65,13 +68,6 @@ int Run(const PlotProgram& program, const Open& openGraphics) {
 }
 
 }  // namespace
-
-void KeepBounds(const WindowBounds& window, Real& xmin, Real& xmax, Real& ymin, Real& ymax) {
-  xmin = window.xmin;
-  xmax = window.xmax;
-  ymin = window.ymin;
-  ymax = window.ymax;
-}
 
 int RunPlot(const PlotProgram& program, int argc, char** argv) {
   const platform::ClosedStreams closed = platform::OpenStandardStreams();

@@ -19,7 +19,12 @@ struct WindowBounds {
 };
 
 // xmin, xmax, ymin, ymax := the window's bounds: a program keeps them in its own variables.
-void KeepBounds(const WindowBounds& window, Real& xmin, Real& xmax, Real& ymin, Real& ymax);
+inline void KeepBounds(const WindowBounds& window, Real& xmin, Real& xmax, Real& ymin, Real& ymax) {
+  xmin = window.xmin;
+  xmax = window.xmax;
+  ymin = window.ymin;
+  ymax = window.ymax;
+}
 
 struct PlotProgram {
   const char* name;

@@ -1,99 +1,105 @@
 #include "plots/fociplot/fociplot.hpp"
 
-#include "plots/common/scan_line.hpp"
+#include <cstdint>
+
+#include "plots/common/crossing.hpp"
 #include "plots/fociplot/curve.hpp"
 
 namespace fociplot {
 
+using numeric::Real;
 using plots::Direction;
 using namespace numeric::literals;
 
+namespace {
+
+// The program's variables.
 Real xmin, xmax, ymin, ymax;
 std::int16_t NX, NY;
 Real hx, hy;
 Real K;
-Real y, xa, xb;
-Real x, ya, yb;
+Real y, xa, xb;  // rows
+Real x, ya, yb;  // columns
 Real fa, fb;
 std::int16_t r, c;
 
-Real f(Real px, Real py) { return FourFocus(px, py, K); }
+constexpr numeric::Extended kTolerance = 1e-6_ext;
+constexpr numeric::Extended kFocalProduct = 63.99_ext;
+
+}  // namespace
+
+template <class Number>
+[[gnu::always_inline]] inline Number Curve::operator()(Number px, Number py) const {
+  return FourFocus<Number>(px, py, k);
+}
 
 namespace {
 
-// The product of the four distances, a constant evaluated where it is declared (inside a
-// template, clang 14 would leave the literal's evaluation to a call it never defines).
-constexpr numeric::Extended kFocalProduct = 63.99_ext;
+// f at (px, py), as the loops store it.
+Real f(Real px, Real py) { return plots::OutOfLine(Curve{K}, px, py); }
 
-// One coordinate cut into a counted number of equal steps.
-struct Subdivision {
-  const Real& min;
-  const Real& step;
-  const std::int16_t& count;
-};
+}  // namespace
 
-// f along one line, at t on a line at `fixed`, in either arithmetic; `largest` bounds t.
-template <Direction direction>
-struct Line {
-  Real fixed;
-  Real k;
-  Real largest;
-  template <class Number>
-  [[gnu::always_inline]] Number At(Real t) const {
-    const Number along = plots::Position<Number>(t, largest);
-    return direction == Direction::AlongX ? FourFocus<Number>(along, fixed, k) : FourFocus<Number>(fixed, along, k);
-  }
-};
-
-// One pass: `across.count` lines at `fixed`, each of `along.count` intervals from `ta` to `tb`,
-// every line starting at the window's edge with the same first pair, so that the positions
-// along a line are stepped once for all of them. The first sample of an interval is the
-// second of the one before (its ta is that tb, exactly), so it is carried over.
-template <Direction direction, class Rule>
-void ScanCountedLines(Real& fixed, Real& ta, Real& tb, const Subdivision& across, const Subdivision& along,
-                      const Rule& rule) {
-  const plots::LinePositions positions = plots::LinePositions::Counted(along.min, along.step, along.count);
-  // Read once: for all the compiler sees, the stores in the loop could change it.
-  const std::int16_t intervals = along.count;
-  fixed = across.min;
-  for (r = 0; r < across.count; ++r) {
-    const Line<direction> line{fixed, K, positions.Largest()};
-    ta = positions[0];
-    tb = positions[1];
-    plots::SamplePair pair(line, ta, kTolerance);
-    for (c = 0; c < intervals; ++c) {
-      pair.Advance(tb);
-      pair.HandTo(rule, fa, fb, line.fixed, direction);
-      ta = tb;
-      tb = positions[static_cast<std::size_t>(c) + 2];
-    }
-    pair.End(fa, fb);
-    fixed = fixed + across.step;
-  }
-}
-
-// Both passes; the rule is a type so that the plotting one is inlined into the loops.
-template <class Rule>
-void ScanWith(const Rule& rule) {
+// Both passes; each pair of samples goes to PlotCrossing unless the shortcut proves that it
+// plots nothing.
+template <class Shortcut>
+void Trace(const plots::WindowBounds& window) {
+  plots::KeepBounds(window, xmin, xmax, ymin, ymax);
   NX = 700;
   NY = 700;
   hx = (xmax - xmin) / NX;
   hy = (ymax - ymin) / NY;
   K = kFocalProduct;
-  const Subdivision xSteps{xmin, hx, NX};
-  const Subdivision ySteps{ymin, hy, NY};
-  ScanCountedLines<Direction::AlongX>(y, xa, xb, ySteps, xSteps, rule);  // rows, from the bottom up
-  ScanCountedLines<Direction::AlongY>(x, ya, yb, xSteps, ySteps, rule);  // then columns, from the left
+  Shortcut shortcut(Curve{K}, window);
+
+  // Pass 1, rows: from the bottom up, each from the left edge.
+  y = ymin;
+  r = 0;
+  while (r < NY) {
+    xa = xmin;
+    xb = shortcut.Sum(xmin, hx);
+    c = 0;
+    while (c < NX) {
+      if (!shortcut.SameNonzeroClass(xa, xb, y, Direction::AlongX, kTolerance)) {
+        fa = f(xa, y);
+        fb = f(xb, y);
+        plots::PlotCrossing(xa, fa, xb, fb, y, Direction::AlongX, kTolerance);
+      }
+      xa = xb;
+      xb = shortcut.Sum(xa, hx);
+      c = c + 1;
+    }
+    y = y + hy;
+    r = r + 1;
+  }
+
+  // Pass 2, columns: from the left, each from the bottom edge.
+  x = xmin;
+  r = 0;
+  while (r < NX) {
+    ya = ymin;
+    yb = shortcut.Sum(ymin, hy);
+    c = 0;
+    while (c < NY) {
+      if (!shortcut.SameNonzeroClass(ya, yb, x, Direction::AlongY, kTolerance)) {
+        fa = f(x, ya);
+        fb = f(x, yb);
+        plots::PlotCrossing(ya, fa, yb, fb, x, Direction::AlongY, kTolerance);
+      }
+      ya = yb;
+      yb = shortcut.Sum(ya, hy);
+      c = c + 1;
+    }
+    x = x + hx;
+    r = r + 1;
+  }
 }
 
-}  // namespace
+template void Trace<plots::PlainLoop>(const plots::WindowBounds&);
+template void Trace<plots::ProvenShortcut<Curve>>(const plots::WindowBounds&);
+template void Trace<plots::Tallied<plots::ProvenShortcut<Curve>>>(const plots::WindowBounds&);
 
-void Scan(plots::CrossingRule rule) { ScanWith(plots::EveryPair{rule}); }
-
-void Trace(const plots::WindowBounds& window) {
-  plots::KeepBounds(window, xmin, xmax, ymin, ymax);
-  ScanWith(plots::PlotCrossingRule{});
-}
+void Trace(const plots::WindowBounds& window) { Trace<plots::ProvenShortcut<Curve>>(window); }
 
 const plots::PlotProgram kProgram{
     "fociplot", "Traces the four ovals whose distances to (+-2, +-2) multiply to 63.99, in magenta", 7, Trace};

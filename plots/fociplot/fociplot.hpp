@@ -3,30 +3,22 @@
 // The four-focus curve, product of the distances to (+-2, +-2) equal to 63.99, traced by sign
 // changes along 700 rows and then 700 columns of 700 intervals each.
 
-#include <cstdint>
-
-#include "plots/common/crossing.hpp"
 #include "plots/common/frame.hpp"
+#include "plots/common/shortcut.hpp"
 
 namespace fociplot {
 
-using numeric::Real;
+// f with its constant K, in either arithmetic.
+struct Curve {
+  numeric::Real k;
+  template <class Number>
+  [[gnu::always_inline]] Number operator()(Number px, Number py) const;
+};
 
-extern Real xmin, xmax, ymin, ymax;
-extern std::int16_t NX, NY;
-extern Real hx, hy;
-extern Real K;
-extern Real y, xa, xb;  // rows
-extern Real x, ya, yb;  // columns
-extern Real fa, fb;
-extern std::int16_t r, c;
-
-using numeric::literals::operator""_ext;
-inline constexpr numeric::Extended kTolerance = 1e-6_ext;
-
-Real f(Real x, Real y);
-// Both passes, every pair of samples handed to `rule`.
-void Scan(plots::CrossingRule rule);
+// The tracing with a shortcut: plots::PlainLoop, the program's own plots::ProvenShortcut<Curve>,
+// or that one tallied.
+template <class Shortcut>
+void Trace(const plots::WindowBounds& window);
 void Trace(const plots::WindowBounds& window);
 
 extern const plots::PlotProgram kProgram;

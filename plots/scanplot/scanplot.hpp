@@ -3,24 +3,19 @@
 // The quartic x^4 + y^4 = 50 traced by sign changes of f along the rows and then the columns
 // of a 0.04 grid.
 
-#include "plots/common/crossing.hpp"
 #include "plots/common/frame.hpp"
+#include "plots/common/quartic.hpp"
+#include "plots/common/shortcut.hpp"
 
 namespace scanplot {
 
-using numeric::Real;
+// f, in either arithmetic.
+using Curve = plots::QuarticCurve;
 
-extern Real xmin, xmax, ymin, ymax;
-extern Real hx, hy;
-extern Real y, xa, xb;  // rows
-extern Real x, ya, yb;  // columns
-extern Real fa, fb;
-
-using numeric::literals::operator""_ext;
-inline constexpr numeric::Extended kTolerance = 0.01_ext;
-
-// Both passes, every pair of samples handed to `rule`.
-void Scan(plots::CrossingRule rule);
+// The tracing with a shortcut: plots::PlainLoop, the program's own plots::ProvenShortcut<Curve>,
+// or that one tallied.
+template <class Shortcut>
+void Trace(const plots::WindowBounds& window);
 void Trace(const plots::WindowBounds& window);
 
 extern const plots::PlotProgram kProgram;

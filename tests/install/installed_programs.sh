@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs a build into a fresh prefix and packs it as a Debian package, then runs the three
+# Installs a build into a fresh prefix and packs it as a Debian package, then runs the
 # programs headless from both, which must draw the committed pictures exactly.
-#   installed_programs.sh BUILD_DIR SOURCE_DIR WINDOW_MODULE (its place under either)
+#   installed_programs.sh BUILD_DIR SOURCE_DIR WINDOW_MODULE PROGRAM...
+# WINDOW_MODULE is the module's place under the build and under a prefix alike.
 set -euo pipefail
 build=$1
 source=$2
 module=$3
+programs=("${@:4}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-programs=(bandplot scanplot fociplot)
 
 fail() {
   echo "FAIL: $*" >&2

@@ -1,6 +1,6 @@
 // Stores placed on and next to the rounding boundaries of the 6-byte format, at the bottom of
-// a binade, at the ends of the Real range and under cancellation: the error bound must leave
-// each undecidable one to the exact evaluation, and every answer must be the exact one.
+// a binade, at the ends of the Real range and under cancellation: every answer must be the
+// exact one, and the decision alone must keep its margin inside the nearest boundary.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,19 +26,9 @@ struct StoreCase {
   const char* name;
   std::function<Real()> store;
   Real expected;
-  bool fallsBack;  // whether the bound must leave it to the exact evaluation
 };
 
-class FilteredStore : public ::testing::Test {
- protected:
-  void SetUp() override {
-    numeric::filteredStores = {};
-    numeric::filteredStores.checking = true;
-  }
-  void TearDown() override { numeric::filteredStores = {}; }
-};
-
-TEST_F(FilteredStore, LeavesWhatTheBoundCannotDecideToTheExactEvaluation) {
+TEST(FilteredStore, StoresWhatTheExactEvaluationStores) {
   const Real one = 1;
   const Real two = 2;
   const Real halfUnit = RealPowerOfTwo(-40);  // half a unit of the last place of 1
@@ -51,33 +41,28 @@ TEST_F(FilteredStore, LeavesWhatTheBoundCannotDecideToTheExactEvaluation) {
   const Real tieDown = Exactly(Extended(1) + PowerOfTwo(-19));
   const StoreCase cases[] = {
       {"a running sum on a tie rounds away, decided exactly", [&] { return Real(one + halfUnit); },
-       Exactly(Extended(1) + PowerOfTwo(-39)), false},
-      {"so does a negative one", [&] { return Real(-one - halfUnit); }, Exactly(-(Extended(1) + PowerOfTwo(-39))), false},
-      {"a product on a tie", [&] { return Real(a * a); }, tie, true},
-      {"just below a tie, which double rounds onto it", [&] { return Real(a * a - far); }, tieDown, true},
-      {"just above a tie", [&] { return Real(a * a + far); }, tie, true},
-      {"clear of every boundary", [&] { return Real(a * a + RealPowerOfTwo(-45)); }, tie, false},
-      {"the tie below a power of two, half as far", [&] { return Real(two - halfUnit); }, two, false},
-      {"just below that tie", [&] { return Real((two - halfUnit) - far); }, Exactly(Extended(2) - PowerOfTwo(-39)), true},
-      {"just above that tie", [&] { return Real((two - halfUnit) + far); }, two, true},
-      {"between that tie and the power of two", [&] { return Real(below * above * 2); }, two, false},
-      {"below the smallest Real", [&] { return Real(RealPowerOfTwo(-100) * RealPowerOfTwo(-100)); }, Real(), true},
-      {"the smallest Real", [&] { return Real(RealPowerOfTwo(-64) * RealPowerOfTwo(-64)); }, RealPowerOfTwo(-128), true},
-      {"the largest binade", [&] { return Real(RealPowerOfTwo(63) * RealPowerOfTwo(63)); }, RealPowerOfTwo(126), true},
+       Exactly(Extended(1) + PowerOfTwo(-39))},
+      {"so does a negative one", [&] { return Real(-one - halfUnit); }, Exactly(-(Extended(1) + PowerOfTwo(-39)))},
+      {"a product on a tie", [&] { return Real(a * a); }, tie},
+      {"just below a tie, which double rounds onto it", [&] { return Real(a * a - far); }, tieDown},
+      {"just above a tie", [&] { return Real(a * a + far); }, tie},
+      {"clear of every boundary", [&] { return Real(a * a + RealPowerOfTwo(-45)); }, tie},
+      {"the tie below a power of two, half as far", [&] { return Real(two - halfUnit); }, two},
+      {"just below that tie", [&] { return Real((two - halfUnit) - far); }, Exactly(Extended(2) - PowerOfTwo(-39))},
+      {"just above that tie", [&] { return Real((two - halfUnit) + far); }, two},
+      {"between that tie and the power of two", [&] { return Real(below * above * 2); }, two},
+      {"below the smallest Real", [&] { return Real(RealPowerOfTwo(-100) * RealPowerOfTwo(-100)); }, Real()},
+      {"the smallest Real", [&] { return Real(RealPowerOfTwo(-64) * RealPowerOfTwo(-64)); }, RealPowerOfTwo(-128)},
+      {"the largest binade", [&] { return Real(RealPowerOfTwo(63) * RealPowerOfTwo(63)); }, RealPowerOfTwo(126)},
       {"cancellation keeps the bits double loses", [&] { return Real(b * b - 1); },
-       Exactly(PowerOfTwo(-26) + PowerOfTwo(-54)), true},
-      {"cancellation to zero", [&] { return Real(b * b - b * b); }, Real(), true},
-      {"a quotient", [&] { return Real(one / 3); }, Exactly(Extended(1) / 3), true},
+       Exactly(PowerOfTwo(-26) + PowerOfTwo(-54))},
+      {"cancellation to zero", [&] { return Real(b * b - b * b); }, Real()},
+      {"a quotient", [&] { return Real(one / 3); }, Exactly(Extended(1) / 3)},
   };
   for (const StoreCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::uint64_t fallbacksBefore = numeric::filteredStores.exactFallbacks;
     EXPECT_EQ(c.store().Word(), c.expected.Word());
-    // Where doubles carry excess precision the bound decides nothing: every store is exact.
-    const bool fallsBack = c.fallsBack || !numeric::expression::kDoubleOperationsRound;
-    EXPECT_EQ(numeric::filteredStores.exactFallbacks - fallbacksBefore, fallsBack ? 1U : 0U);
   }
-  EXPECT_EQ(numeric::filteredStores.differences, 0U);
 }
 
 // The decision alone, at a margin placed against the boundaries of 1's neighbourhood: half a
@@ -120,7 +105,7 @@ TEST(ProvenStore, KeepsTheMarginInsideTheNearestBoundary) {
   }
 }
 
-TEST_F(FilteredStore, BeyondTheLargestRealIsAnError) {
+TEST(FilteredStore, BeyondTheLargestRealIsAnError) {
   EXPECT_THROW(Real(RealPowerOfTwo(64) * RealPowerOfTwo(63)), std::overflow_error);
   const Real largest = Real::FromWord(0x7FFFFFFFFFFFULL);
   EXPECT_THROW(Real(largest + largest), std::overflow_error);

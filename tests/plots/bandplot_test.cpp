@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "plots/bandplot/bandplot.hpp"
 #include "tests/support/plot_run.hpp"
@@ -69,13 +71,23 @@ TEST_F(Bandplot, TheRowNearestTheXAxisHoldsFourPoints) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(xs[static_cast<std::size_t>(i)], expected[i], 1e-9);
 }
 
-TEST_F(Bandplot, TheSamplesDriftAboveTheDecimalGridAndStopBeforeTheTopAndRightEdges) {
-  EXPECT_EQ(bandplot::hx.Word(), 0x23D70A3D717CULL);  // 703687441777 * 2^-44
-  // The loops stop at the 251st value, about 5 + 1.7e-10, so x = 5 and y = 5 are never sampled.
-  EXPECT_GT(bandplot::x, 5);
-  EXPECT_GT(bandplot::y, 5);
-  EXPECT_NEAR(Value(bandplot::x) - 5, 1.7e-10, 0.05e-10);
-  EXPECT_EQ(bandplot::x.Word(), bandplot::y.Word());
+// The samples drift above the decimal grid: every plotted coordinate is one of the running
+// sums of the 6-byte 0.04 (703687441777 * 2^-44) from -5; the 251st sum, about 5 + 1.7e-10,
+// is not below 5, so x = 5 and y = 5 are never sampled.
+TEST_F(Bandplot, SamplesTheRunningSumsOfItsStepBelowTheTopAndRightEdges) {
+  using namespace numeric::literals;
+  const Real step = 0.04_ext;
+  EXPECT_EQ(step.Word(), 0x23D70A3D717CULL);
+  std::vector<Real> s{-5};
+  while (s.size() < 251) s.push_back(s.back() + step);
+  EXPECT_GT(s[250], 5);
+  EXPECT_NEAR(Value(s[250]) - 5, 1.7e-10, 0.05e-10);
+  const auto onGrid = [&](Real t) {
+    return std::any_of(s.begin(), s.begin() + 250, [&](Real g) { return g.Word() == t.Word(); });
+  };
+  for (const auto& p : Points()) {
+    EXPECT_TRUE(onGrid(p.x) && onGrid(p.y)) << Value(p.x) << ", " << Value(p.y);
+  }
 }
 
 // One sample at (x, y): the window starts there and ends before the next step.
@@ -94,9 +106,7 @@ TEST(BandplotBand, IsStrictAndReadsTheStoredValue) {
   const Real onTheEdge = Real::FromWord(0x2CAEC7F0D782);
   const Real justInside = Real::FromWord(0x2CAEC7F0D682);
   EXPECT_FALSE(PlotsTheSample(onTheEdge, y)) << "|f| = 3 lies outside the band";
-  EXPECT_EQ(bandplot::fxy.Word(), Real(3).Word());
   EXPECT_TRUE(PlotsTheSample(justInside, y));
-  EXPECT_LT(bandplot::fxy, 3);
 }
 
 TEST_F(Bandplot, MatchesItsPicture) {

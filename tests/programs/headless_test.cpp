@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -165,7 +165,8 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.out, c.out);
     // A path may be told with the system's own separator.
-    const std::string slashed = std::regex_replace(result.err, std::regex(R"(\\)"), "/");
+    std::string slashed = result.err;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
     for (const std::string& mention : c.errorMentions) {
       EXPECT_TRUE(result.err.find(mention) != std::string::npos || slashed.find(mention) != std::string::npos) << result.err;
     }

@@ -556,6 +556,22 @@ TEST_F(InAWindow, WhenTheXServerGoesTheProgramEndsAtOnceSayingSo) {
   EXPECT_NE(said.find("display"), std::string::npos) << said;
 }
 
+// Enter and F5 without the modifiers that make them the window's own keys are keys like any.
+class AKeyLikeAWindowKey : public InAWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AKeyLikeAWindowKey, EndsTheWait) {
+  const auto child = Start(SCANPLOT_PATH);
+  ASSERT_NE(child, nullptr);
+  testing_support::WaitUntilIdle(child->Pid());
+  server_->Type(WindowOf("scanplot"), GetParam());
+  const testing_support::ProcessResult result = child->Wait(20s);
+  EXPECT_FALSE(result.timedOut) << GetParam() << " did not end the wait";
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterAndF5, AKeyLikeAWindowKey, ::testing::Values("Return", "F5"),
+                         [](const ::testing::TestParamInfo<const char*>& key) { return std::string(key.param); });
+
 // A window manager round the windows.
 class InAManagedWindow : public InAWindow {
  protected:
@@ -635,7 +651,7 @@ TEST_F(OnASmallDisplay, TheWholeWindowFitsAndEveryDrawnLineShows) {
 // A display that takes the connection and never answers fails as no display does, in a few
 // seconds.
 TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
-  mkdir("/tmp/.X11-unix", 01777);
+  if (mkdir("/tmp/.X11-unix", 0700) == 0) chmod("/tmp/.X11-unix", 01777);  // as an X server makes it
   std::string path;
   int listening[2] = {-1, -1};
   int number = 177;

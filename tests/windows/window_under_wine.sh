@@ -2,10 +2,11 @@
 # The Windows programs in their window under wine, on an X server of the test's own (Xvfb),
 # driven by xdotool: the window shows the headless picture at a whole scale in the adapter's
 # proportions, a modifier alone does not end the wait, a key does (also one pressed while
-# drawing), and the program exits 0.
-#   window_under_wine.sh BIN_FOLDER
+# drawing) and so does closing the window, and the program exits 0.
+#   window_under_wine.sh BIN_FOLDER CLOSE_WINDOW_EXE
 set -euo pipefail
 bin=$1
+close_window=$2
 export WINEDEBUG=-all
 # A wine prefix of its own: wine's desktop lives on the X server of the first window, and this
 # one goes when the test ends. One test at a time uses it; its wine server ends with the test.
@@ -34,6 +35,7 @@ server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$work/display")"
+mkdir -p "$WINEPREFIX"
 wineserver -k 2>/dev/null || true  # one left by a test that was killed
 wineserver -p
 wineboot --init >/dev/null 2>&1  # makes the prefix the first time
@@ -95,6 +97,11 @@ shows_headless_picture scanplot ega 1920 1355
 xdotool windowfocus --sync "$window"
 xdotool key Return
 ends_well 20 "scanplot, a key pressed"
+
+# Closed as its close button closes it.
+start scanplot vga
+wine "$close_window" scanplot || fail "cannot close the window"
+ends_well 20 "scanplot, its window closed"
 
 # The key may come while the curve is still being drawn: it is kept for the wait.
 start fociplot vga

@@ -1,7 +1,7 @@
 #include <type_traits>
 
 #include "platform/devices/win32/win32_window_device.hpp"
-#include "platform/devices/window/module_entry.hpp"
+#include "platform/desktop/module_entry.hpp"
 
 extern "C" [[gnu::dllexport]] platform::Device* curveplots_make_window_device(const platform::WindowHost& host) {
   return new platform::Win32WindowDevice(host.announce);

@@ -1,5 +1,5 @@
 #include "platform/devices/window/window_device.hpp"
-#include "platform/devices/window/module_entry.hpp"
+#include "platform/desktop/module_entry.hpp"
 
 #include <type_traits>
 

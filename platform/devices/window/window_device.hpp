@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/device.hpp"
-#include "platform/devices/window/module_entry.hpp"
+#include "platform/desktop/module_entry.hpp"
 #include "platform/non_copyable.hpp"
 
 struct SDL_Window;

@@ -5,7 +5,7 @@
 
 #include "platform/desktop/screenshot.hpp"
 #include "platform/devices/display.hpp"
-#include "platform/devices/window/module_entry.hpp"
+#include "platform/desktop/module_entry.hpp"
 
 namespace platform {
 

@@ -1,7 +1,0 @@
-#include "numeric/filtered_store.hpp"
-
-namespace numeric {
-
-FilteredStoreCounters filteredStores;
-
-}  // namespace numeric
