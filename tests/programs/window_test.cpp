@@ -562,7 +562,7 @@ class AKeyLikeAWindowKey : public InAWindow, public ::testing::WithParamInterfac
 TEST_P(AKeyLikeAWindowKey, EndsTheWait) {
   const auto child = Start(SCANPLOT_PATH);
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   server_->Type(WindowOf("scanplot"), GetParam());
   const testing_support::ProcessResult result = child->Wait(20s);
   EXPECT_FALSE(result.timedOut) << GetParam() << " did not end the wait";
