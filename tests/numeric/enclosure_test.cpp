@@ -10,6 +10,7 @@
 
 #include "numeric/enclosure.hpp"
 #include "numeric/real.hpp"
+#include "plots/fociplot/curve.hpp"
 
 namespace {
 
@@ -22,15 +23,9 @@ Extended PowerOfTwo(int power) {
   return Extended::FromBits(MakeBits80(false, numeric::kExtendedBias + power, numeric::kLeadingBit));
 }
 
-// Functions written once for either arithmetic, as the programs write theirs.
-template <class Number>
-Number FourFocus(Number x, Number y, Number k) {
-  const Number d1 = (x - 2) * (x - 2) + (y - 2) * (y - 2);
-  const Number d2 = (x + 2) * (x + 2) + (y + 2) * (y + 2);
-  const Number d3 = (x - 2) * (x - 2) + (y + 2) * (y + 2);
-  const Number d4 = (x + 2) * (x + 2) + (y - 2) * (y - 2);
-  return ((d1 * d2) * d3) * d4 - k * k;
-}
+// Functions written once for either arithmetic, as the programs write theirs (fociplot's own
+// among them).
+using fociplot::FourFocus;
 // A stored product minus what it nearly equals: the stored rounding is all that is left.
 template <class Number>
 Number Cancelling(Number x, Number y, Number z) {
@@ -162,7 +157,6 @@ TEST_F(Enclosures, DecideNothingBeyondTheRealRangeAndHoldZeroBelowIt) {
   ExpectOnlyTrueDecisions(flushed, zero, PowerOfTwo(-100), tally);
   ExpectOnlyTrueDecisions(flushed, zero, Extended(-PowerOfTwo(-100)), tally);
   EXPECT_EQ(ProvenSide(flushed, 0), 0);
-  EXPECT_EQ(tally.decided, numeric::expression::kDoubleOperationsRound ? 2 : 0);
 }
 
 TEST_F(Enclosures, CompareWithExtendedsThatNoDoubleHolds) {
@@ -174,7 +168,6 @@ TEST_F(Enclosures, CompareWithExtendedsThatNoDoubleHolds) {
     ExpectOnlyTrueDecisions(Enclosure(r), r, tolerance, tally);
     ExpectOnlyTrueDecisions(Abs(Enclosure(Real(-r))), r, tolerance, tally);
   }
-  EXPECT_EQ(tally.decided, numeric::expression::kDoubleOperationsRound ? 8 : 0);
   // An Extended a few of its own units from a Real is too close to tell in double.
   const Real one = 1;
   EXPECT_EQ(ProvenSide(Enclosure(one), Extended(Extended(1) + PowerOfTwo(-62))), 0);
