@@ -87,8 +87,12 @@ shows_headless_picture() {
 # take 1440 rows) and the EGA's 350 rows, 10000 high to 7750 wide, three times (1355 rows).
 shows_headless_picture bandplot vga 1280 960
 xdotool windowfocus --sync "$window"
-xdotool key shift
-sleep 0.7
+# wine passes keys on only a few seconds after its window has the focus: modifiers for four
+# seconds, then a key.
+for modifier in shift ctrl alt shift ctrl alt shift ctrl; do
+  xdotool key "$modifier"
+  sleep 0.5
+done
 kill -0 "$program_pid" 2>/dev/null || fail "a modifier alone ended the wait"
 xdotool key a
 ends_well 20 "bandplot, a key pressed"
