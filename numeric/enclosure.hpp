@@ -53,7 +53,7 @@ class Enclosure {
  public:
   // A Real is its own enclosure, exactly.
   [[gnu::always_inline]] constexpr Enclosure(const Real& r)  // implicit: a leaf, like the Real itself
-      : value_(expression::Access::Value(r)), magnitude_(__builtin_fabs(value_)), error_(0) {}
+      : value_(r.ExactDouble()), magnitude_(__builtin_fabs(value_)), error_(0) {}
   // The store: R = x rounded to 40 bits, |R - x| <= 2^-40 |x| + 2^-128 (below the smallest
   // Real, 2^-128, it becomes 0), and |x| <= (1 + gamma_n(v)) M <= (1 + 2^-43) M for n <= 2^20.
   // M itself is at most (1 + 2^-31) times its double evaluation, which rounds at most 2n + 2
@@ -73,13 +73,13 @@ class Enclosure {
 
   // Whether |r| <= |bound|, so that Within(r, bound) may be formed.
   [[gnu::always_inline]] static constexpr bool Fits(const Real& r, const Real& bound) {
-    return __builtin_fabs(expression::Access::Value(r)) <= __builtin_fabs(expression::Access::Value(bound));
+    return __builtin_fabs(r.ExactDouble()) <= __builtin_fabs(bound.ExactDouble());
   }
   // A Real no larger in magnitude than `bound`, which is taken as its magnitude: where many
   // enclosures share such a bound, the magnitudes computed from it are the same for all of them.
   [[gnu::always_inline]] static constexpr Enclosure Within(const Real& r, const Real& bound) {
     assert(Fits(r, bound));
-    return Enclosure(expression::Access::Value(r), __builtin_fabs(expression::Access::Value(bound)), 0);
+    return Enclosure(r.ExactDouble(), __builtin_fabs(bound.ExactDouble()), 0);
   }
   // This value with the magnitude and coefficient of `like`. Those follow from the leaves'
   // magnitudes and coefficients alone, never from their values: for statements evaluated
@@ -99,7 +99,7 @@ class Enclosure {
   // Where R lies against t as far as the enclosure proves it: +1 above, -1 below, 0 undecided.
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Extended& t) { return v.Side(t); }
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Real& t) {
-    return v.Side(expression::Access::Value(t), 0);
+    return v.Side(t.ExactDouble(), 0);
   }
   template <ExactInteger I>
     requires(std::numeric_limits<I>::digits <= 53)

@@ -41,12 +41,6 @@ struct Approximation {
 
 inline constexpr double kUnderflowMagnitude = 0x1p-1021;
 
-// How the store reads a Real's double and makes a Real of a proven one.
-struct Access {
-  static constexpr double Value(const Real& r) { return r.value_; }
-  static constexpr Real FromValue(double v) { return Real(v); }
-};
-
 // Leaves. kExact: the double value is the exact value. kExactInDouble: the same for a whole
 // subexpression, so that comparing it in double is exact.
 struct RealLeaf {
@@ -208,7 +202,7 @@ concept OperandPair = Operand<A> && Operand<B> &&
 template <class A>
 concept SingleOperand = Operand<A> && !ExactInteger<std::remove_cvref_t<A>>;
 
-constexpr RealLeaf ToNode(const Real& r) { return {Access::Value(r)}; }
+constexpr RealLeaf ToNode(const Real& r) { return {r.ExactDouble()}; }
 constexpr ExtendedLeaf ToNode(const Extended& e) { return {e.Engine(), e.Beside()}; }
 template <class Node>
 constexpr Node ToNode(Intermediate<Node>&& i) {
