@@ -80,7 +80,7 @@ struct IntegerLeaf {
 // An Extended beyond the range of double becomes an infinity, which no store passes.
 struct ExtendedLeaf {
   EngineValue value;
-  DoubleBeside beside;
+  DoubleAndSide beside;
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = true;
@@ -240,7 +240,7 @@ using Absolute = Unary<Magnitude, A>;
 // An Extended against a double d that a Real or a 32-bit integer takes: no such double lies
 // strictly between the Extended and the double t beside it, so where d differs from t they
 // compare as t and d do, and where d is t the side decides. A NaN's t is a NaN: unordered.
-[[gnu::always_inline]] constexpr std::partial_ordering CompareBeside(DoubleBeside e, double d) {
+[[gnu::always_inline]] constexpr std::partial_ordering CompareBeside(DoubleAndSide e, double d) {
   return e.value != d ? e.value <=> d : e.side <=> 0;
 }
 
