@@ -109,11 +109,11 @@ class Extended {
   }
   constexpr EngineValue Engine() const { return value_; }
   // Kept with the value so that comparing with a Real needs no extended arithmetic.
-  constexpr DoubleBeside Beside() const { return beside_; }
+  constexpr DoubleAndSide Beside() const { return beside_; }
 
  private:
   EngineValue value_{};
-  DoubleBeside beside_{0.0, 0};
+  DoubleAndSide beside_{0.0, 0};
 };
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE

@@ -110,6 +110,7 @@ inline constexpr bool kIsExactLeafSum<Additive<Op, L, R>> = L::kExact && R::kExa
 // expressions carry more precision (32-bit x86, doubles in x87 registers), every store is exact.
 inline constexpr bool kDoubleOperationsRound = FLT_EVAL_METHOD == 0;
 
+// Declared with Real, whose expression constructor calls it.
 template <class Node>
 [[gnu::always_inline]] inline Real Store(Node node) {
   static_assert(Node::kRoundings <= kMaxRoundings, "an expression too long for the store's error bound");
@@ -120,15 +121,11 @@ template <class Node>
       if (!proven) proven = ExactSum(node, decided);
     }
     if (proven) [[likely]]
-      return Access::FromValue(decided);
+      return Real(decided);
   }
   return StoreExactly(node.Exact());
 }
 
 }  // namespace expression
-
-template <class Node>
-[[gnu::always_inline]] inline Real::Real(Intermediate<Node>&& v) : Real(expression::Store(std::move(v).TakeNode())) {}
-
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE
 }  // namespace numeric

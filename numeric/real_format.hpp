@@ -60,14 +60,14 @@ constexpr Bits80 RealDoubleToBits80(double d) {
 // A double next to an extended value, with no double that a Real or a 32-bit integer takes
 // strictly between them, and the side the value lies on (-1 below, 0 on it, +1 above): enough
 // to compare the value with any such double in double arithmetic.
-struct DoubleBeside {
+struct DoubleAndSide {
   double value;
   int side;
 };
 
 // For the 80-bit form: its significand cut to 53 bits; beyond the range of double, the largest
 // double or zero (Reals and 32-bit integers never lie beyond them or among the subnormals).
-constexpr DoubleBeside BitsBeside(Bits80 b) {
+constexpr DoubleAndSide BitsBeside(Bits80 b) {
   const int exp = ExponentOf(b);
   const int sign = SignBit(b) ? -1 : 1;
   const std::uint64_t signBit = SignBit(b) ? DoubleFormat::kSignMask : 0;

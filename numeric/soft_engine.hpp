@@ -11,7 +11,7 @@ namespace numeric {
 namespace soft {
 constexpr Bits80 FromRealDouble(double d) { return RealDoubleToBits80(d); }
 inline double NearestDouble(Bits80 v) { return numeric::NearestDouble(v); }
-constexpr DoubleBeside Beside(Bits80 v) { return BitsBeside(v); }
+constexpr DoubleAndSide Beside(Bits80 v) { return BitsBeside(v); }
 }  // namespace soft
 
 struct SoftEngine {
