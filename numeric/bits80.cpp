@@ -11,10 +11,10 @@
 namespace numeric {
 
 double NearestDouble(Bits80 b) {
-  const std::uint64_t sign = SignBit(b) ? std::uint64_t{1} << DoubleFormat::kSignBit : 0;
-  constexpr std::uint64_t kInfinity = std::uint64_t{DoubleFormat::kMaxExponent} << DoubleFormat::kFractionBits;
+  const std::uint64_t sign = SignBit(b) ? DoubleFormat::kSignMask : 0;
+  constexpr std::uint64_t kInfinity = DoubleFormat::kInfinityBits;
   const int exp = ExponentOf(b);
-  if (exp == kExtendedMaxExp) {
+  if (exp == ExtendedFormat::kMaxExponent) {
     const bool infinite = (b.sig << 1) == 0;
     return BitCast<double>(sign | kInfinity | (infinite ? 0 : std::uint64_t{1} << (DoubleFormat::kFractionBits - 1)));
   }
@@ -22,7 +22,7 @@ double NearestDouble(Bits80 b) {
   // |v| = sig 2^(power - 63), sig with its top bit set.
   const int leading = std::countl_zero(b.sig);
   const std::uint64_t sig = b.sig << leading;
-  int power = (exp == 0 ? 1 : exp) - kExtendedBias - leading;
+  int power = (exp == 0 ? 1 : exp) - ExtendedFormat::kBias - leading;
   // The bits a double keeps: 53 for a normal one, fewer below 2^-1022.
   constexpr int kDoubleMinPower = 1 - DoubleFormat::kBias;
   const int dropped = (ExtendedFormat::kSignificandBits - 1 - DoubleFormat::kFractionBits) +

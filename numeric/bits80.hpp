@@ -14,16 +14,10 @@ struct Bits80 {
   friend constexpr bool operator==(const Bits80&, const Bits80&) = default;
 };
 
-inline constexpr int kExtendedBias = ExtendedFormat::kBias;
-inline constexpr int kExtendedMaxExp = ExtendedFormat::kMaxExponent;
-inline constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << (ExtendedFormat::kSignificandBits - 1);
-inline constexpr unsigned kExtendedSignMask = 1U << ExtendedFormat::kSignBit;
-inline constexpr unsigned kExtendedExponentMask = kExtendedSignMask - 1;
-
-constexpr bool SignBit(Bits80 b) { return (b.signExp & kExtendedSignMask) != 0; }
-constexpr int ExponentOf(Bits80 b) { return static_cast<int>(b.signExp & kExtendedExponentMask); }
+constexpr bool SignBit(Bits80 b) { return (b.signExp & ExtendedFormat::kSignMask) != 0; }
+constexpr int ExponentOf(Bits80 b) { return static_cast<int>(b.signExp & ExtendedFormat::kExponentMask); }
 constexpr Bits80 MakeBits80(bool sign, int exp, std::uint64_t sig) {
-  return {sig, static_cast<std::uint16_t>((sign ? kExtendedSignMask : 0U) | (static_cast<unsigned>(exp) & kExtendedExponentMask))};
+  return {sig, static_cast<std::uint16_t>((sign ? ExtendedFormat::kSignMask : 0U) | (static_cast<unsigned>(exp) & ExtendedFormat::kExponentMask))};
 }
 
 // The double nearest to the value (a tie to even, as an IEEE conversion rounds), subnormals

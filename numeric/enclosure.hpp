@@ -9,8 +9,9 @@
 //   if (side == 0) { ... F<Real>(x) > t ... }               // undecided: ask the exact arithmetic
 //
 // The statements written for Real run in double: an expression over Enclosures, Reals and
-// integers is an EnclosedIntermediate (where the Real version evaluates in extended), and
-// storing one in an Enclosure stands for the store into a Real. An Enclosure holds a double d,
+// integers is a BoundedDouble, its double value with what bounds its error (where the Real
+// version evaluates in extended), and storing one in an Enclosure stands for the store into a
+// Real. An Enclosure holds a double d,
 // a magnitude M and a coefficient e such that, R being the Real the same statements store,
 //     |d - R| <= e M,   |d| <= M,   |R| <= M.
 // A comparison is decided when e M leaves no doubt; otherwise it is left to the caller, which
@@ -30,10 +31,10 @@
 namespace numeric {
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
-// An expression's value before its store. With T the exact value over the leaves' Reals R_i,
-// T_d the exact value over their doubles d_i, x the extended evaluation (what the Real
-// version stores) and M the exact magnitude over the leaves' M_i (a sum's is Ma + Mb, a
-// product's Ma Mb; `magnitude` is its evaluation in double):
+// An expression's value in double before its store, with the terms of its error bound. With
+// T the exact value over the leaves' Reals R_i, T_d the exact value over their doubles d_i,
+// x the extended evaluation (what the Real version stores) and M the exact magnitude over the
+// leaves' M_i (a sum's is Ma + Mb, a product's Ma Mb; `magnitude` is its evaluation in double):
 //   |value - T_d| <= gamma_n(u) M  and  |x - T| <= gamma_n(v) M   (as in expression.hpp: every
 //                                                                  |d_i| and |R_i| <= M_i),
 //   |T_d - T| <= E M, E = `leafError`: a +- b errs by Ea Ma + Eb Mb <= max(Ea, Eb)(Ma + Mb),
@@ -42,7 +43,7 @@ inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 // So |value - x| <= (gamma_n(u) + gamma_n(v) + E) M, n = `roundings`. The fields are doubles
 // and counts the compiler folds wherever the leaves' coefficients are known, as in a program's
 // own function, so that at run time only the value and the magnitude are computed.
-struct EnclosedIntermediate {
+struct BoundedDouble {
   double value;
   double magnitude;
   double leafError;
@@ -53,7 +54,7 @@ class Enclosure {
  public:
   // A Real is its own enclosure, exactly.
   [[gnu::always_inline]] constexpr Enclosure(const Real& r)  // implicit: a leaf, like the Real itself
-      : value_(expression::Access::Value(r)), magnitude_(__builtin_fabs(value_)), error_(0) {}
+      : value_(r.ExactDouble()), magnitude_(__builtin_fabs(value_)), error_(0) {}
   // The store: R = x rounded to 40 bits, |R - x| <= 2^-40 |x| + 2^-128 (below the smallest
   // Real, 2^-128, it becomes 0), and |x| <= (1 + gamma_n(v)) M <= (1 + 2^-43) M for n <= 2^20.
   // M itself is at most (1 + 2^-31) times its double evaluation, which rounds at most 2n + 2
@@ -64,7 +65,7 @@ class Enclosure {
   // roundings, it becomes infinite and nothing is decided from it again: below, no store
   // overflows (|x| < 2^121, the largest Real lies near 2^127). The coefficient's own double
   // sums round down by at most 2^-52 each; the factor 1 + 2^-30 covers them.
-  [[gnu::always_inline]] Enclosure(const EnclosedIntermediate& v)  // implicit: an assignment, like Real's
+  [[gnu::always_inline]] Enclosure(const BoundedDouble& v)  // implicit: an assignment, like Real's
       : value_(v.value), magnitude_(WithinRange(Floored(v.magnitude * (1 + 0x1p-30)))) {
     if (v.roundings > expression::kMaxRoundings) magnitude_ = std::numeric_limits<double>::infinity();
     constexpr double kStoreError = RealFormat::kUnitRoundoff + 0x1p-47;
@@ -73,13 +74,13 @@ class Enclosure {
 
   // Whether |r| <= |bound|, so that Within(r, bound) may be formed.
   [[gnu::always_inline]] static constexpr bool Fits(const Real& r, const Real& bound) {
-    return __builtin_fabs(expression::Access::Value(r)) <= __builtin_fabs(expression::Access::Value(bound));
+    return __builtin_fabs(r.ExactDouble()) <= __builtin_fabs(bound.ExactDouble());
   }
   // A Real no larger in magnitude than `bound`, which is taken as its magnitude: where many
   // enclosures share such a bound, the magnitudes computed from it are the same for all of them.
   [[gnu::always_inline]] static constexpr Enclosure Within(const Real& r, const Real& bound) {
     assert(Fits(r, bound));
-    return Enclosure(expression::Access::Value(r), __builtin_fabs(expression::Access::Value(bound)), 0);
+    return Enclosure(r.ExactDouble(), __builtin_fabs(bound.ExactDouble()), 0);
   }
   // This value with the magnitude and coefficient of `like`. Those follow from the leaves'
   // magnitudes and coefficients alone, never from their values: for statements evaluated
@@ -90,7 +91,7 @@ class Enclosure {
     return Enclosure(value_, like.magnitude_, like.error_);
   }
   // As the leaf of an expression.
-  constexpr EnclosedIntermediate Leaf() const { return {value_, magnitude_, error_, 0}; }
+  constexpr BoundedDouble Leaf() const { return {value_, magnitude_, error_, 0}; }
 
   // |R| enclosed: ||d| - |R|| <= |d - R|.
   friend constexpr Enclosure Abs(const Enclosure& v) {
@@ -99,7 +100,7 @@ class Enclosure {
   // Where R lies against t as far as the enclosure proves it: +1 above, -1 below, 0 undecided.
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Extended& t) { return v.Side(t); }
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Real& t) {
-    return v.Side(expression::Access::Value(t), 0);
+    return v.Side(t.ExactDouble(), 0);
   }
   template <ExactInteger I>
     requires(std::numeric_limits<I>::digits <= 53)
@@ -146,7 +147,7 @@ namespace enclosure {
 template <class T>
 concept Stored = std::same_as<std::remove_cvref_t<T>, Enclosure>;
 template <class T>
-concept Pending = std::same_as<std::remove_cvref_t<T>, EnclosedIntermediate>;
+concept Pending = std::same_as<std::remove_cvref_t<T>, BoundedDouble>;
 template <class T>
 concept ExactLeaf = std::same_as<std::remove_cvref_t<T>, Real> ||
                     (ExactInteger<std::remove_cvref_t<T>> && std::numeric_limits<std::remove_cvref_t<T>>::digits <= 53);
@@ -156,18 +157,17 @@ concept Operand = Stored<T> || Pending<T> || ExactLeaf<T>;
 template <class A, class B>
 concept OperandPair = Operand<A> && Operand<B> && (Stored<A> || Pending<A> || Stored<B> || Pending<B>);
 
-constexpr EnclosedIntermediate ToIntermediate(const Enclosure& e) { return e.Leaf(); }
-constexpr EnclosedIntermediate ToIntermediate(const EnclosedIntermediate& e) { return e; }
-inline EnclosedIntermediate ToIntermediate(const Real& r) { return Enclosure(r).Leaf(); }
+constexpr BoundedDouble ToBounded(const Enclosure& e) { return e.Leaf(); }
+constexpr BoundedDouble ToBounded(const BoundedDouble& e) { return e; }
+inline BoundedDouble ToBounded(const Real& r) { return Enclosure(r).Leaf(); }
 template <ExactInteger I>
-constexpr EnclosedIntermediate ToIntermediate(I i) {
+constexpr BoundedDouble ToBounded(I i) {
   const auto d = static_cast<double>(i);
   return {d, d < 0 ? -d : d, 0, 0};
 }
 
 template <class Op>
-[[gnu::always_inline]] inline EnclosedIntermediate Additive(const EnclosedIntermediate& a,
-                                                            const EnclosedIntermediate& b, Op op) {
+[[gnu::always_inline]] inline BoundedDouble Additive(const BoundedDouble& a, const BoundedDouble& b, Op op) {
   return {op(a.value, b.value), a.magnitude + b.magnitude, std::max(a.leafError, b.leafError),
           std::max(a.roundings, b.roundings) + 1};
 }
@@ -176,27 +176,27 @@ template <class Op>
 
 template <class A, class B>
   requires enclosure::OperandPair<A, B>
-[[gnu::always_inline]] inline EnclosedIntermediate operator+(const A& a, const B& b) {
-  return enclosure::Additive(enclosure::ToIntermediate(a), enclosure::ToIntermediate(b), std::plus<>{});
+[[gnu::always_inline]] inline BoundedDouble operator+(const A& a, const B& b) {
+  return enclosure::Additive(enclosure::ToBounded(a), enclosure::ToBounded(b), std::plus<>{});
 }
 template <class A, class B>
   requires enclosure::OperandPair<A, B>
-[[gnu::always_inline]] inline EnclosedIntermediate operator-(const A& a, const B& b) {
-  return enclosure::Additive(enclosure::ToIntermediate(a), enclosure::ToIntermediate(b), std::minus<>{});
+[[gnu::always_inline]] inline BoundedDouble operator-(const A& a, const B& b) {
+  return enclosure::Additive(enclosure::ToBounded(a), enclosure::ToBounded(b), std::minus<>{});
 }
 // The magnitude's underflow term as in expression.hpp.
 template <class A, class B>
   requires enclosure::OperandPair<A, B>
-[[gnu::always_inline]] inline EnclosedIntermediate operator*(const A& a, const B& b) {
-  const EnclosedIntermediate l = enclosure::ToIntermediate(a);
-  const EnclosedIntermediate r = enclosure::ToIntermediate(b);
+[[gnu::always_inline]] inline BoundedDouble operator*(const A& a, const B& b) {
+  const BoundedDouble l = enclosure::ToBounded(a);
+  const BoundedDouble r = enclosure::ToBounded(b);
   return {l.value * r.value, l.magnitude * r.magnitude + expression::kUnderflowMagnitude, l.leafError + r.leafError,
           l.roundings + r.roundings + 1};
 }
 template <class A>
   requires enclosure::Stored<A> || enclosure::Pending<A>
-[[gnu::always_inline]] inline EnclosedIntermediate operator-(const A& a) {
-  EnclosedIntermediate v = enclosure::ToIntermediate(a);
+[[gnu::always_inline]] inline BoundedDouble operator-(const A& a) {
+  BoundedDouble v = enclosure::ToBounded(a);
   v.value = -v.value;
   return v;
 }

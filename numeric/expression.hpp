@@ -41,12 +41,6 @@ struct Approximation {
 
 inline constexpr double kUnderflowMagnitude = 0x1p-1021;
 
-// How the store reads a Real's double and makes a Real of a proven one.
-struct Access {
-  static constexpr double Value(const Real& r) { return r.value_; }
-  static constexpr Real FromValue(double v) { return Real(v); }
-};
-
 // Leaves. kExact: the double value is the exact value. kExactInDouble: the same for a whole
 // subexpression, so that comparing it in double is exact.
 struct RealLeaf {
@@ -86,7 +80,7 @@ struct IntegerLeaf {
 // An Extended beyond the range of double becomes an infinity, which no store passes.
 struct ExtendedLeaf {
   EngineValue value;
-  DoubleBeside beside;
+  DoubleAndSide beside;
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = true;
@@ -208,7 +202,7 @@ concept OperandPair = Operand<A> && Operand<B> &&
 template <class A>
 concept SingleOperand = Operand<A> && !ExactInteger<std::remove_cvref_t<A>>;
 
-constexpr RealLeaf ToNode(const Real& r) { return {Access::Value(r)}; }
+constexpr RealLeaf ToNode(const Real& r) { return {r.ExactDouble()}; }
 constexpr ExtendedLeaf ToNode(const Extended& e) { return {e.Engine(), e.Beside()}; }
 template <class Node>
 constexpr Node ToNode(Intermediate<Node>&& i) {
@@ -246,7 +240,7 @@ using Absolute = Unary<Magnitude, A>;
 // An Extended against a double d that a Real or a 32-bit integer takes: no such double lies
 // strictly between the Extended and the double t beside it, so where d differs from t they
 // compare as t and d do, and where d is t the side decides. A NaN's t is a NaN: unordered.
-[[gnu::always_inline]] constexpr std::partial_ordering CompareBeside(DoubleBeside e, double d) {
+[[gnu::always_inline]] constexpr std::partial_ordering CompareBeside(DoubleAndSide e, double d) {
   return e.value != d ? e.value <=> d : e.side <=> 0;
 }
 

@@ -3,18 +3,7 @@
 // Extended: the 80-bit extended value every expression is evaluated in. Which arithmetic
 // carries it out (the x87 unit or the portable integer one) is chosen here and nowhere else.
 //
-// What an engine provides (checked by the concept Engine below), `Value` its 80-bit value:
-//   FromInt64, FromUint64(sign, magnitude)   integers, exactly
-//   FromRealDouble(d)                        the value of a Real held in a double, exactly
-//   NearestDouble(v)                         v rounded to the nearest double, a tie to even
-//   Beside(v)                                a double beside v and v's side of it
-//   FromRealWord(w), ToRealWord(v)           a Real's 48-bit word read exactly; the store
-//                                            (40 bits, ties away; nothing where no Real fits)
-//   FromBits(b), ToBits(v)                   the 80-bit memory form
-//   Add, Sub, Mul, Div, Negate, Abs          64-bit significand, round to nearest even
-//   Compare(a, b), TruncToInt32(v)           exact order (NaN unordered); int(v)
-// Engine values stay inside the numeric layer: the rest of the code sees Real, Extended and
-// the 80-bit bits.
+// What an engine provides is listed in engine.hpp.
 
 #include <compare>
 #include <concepts>
@@ -47,32 +36,6 @@
 #endif
 
 namespace numeric {
-
-template <class E>
-concept Engine = requires(typename E::Value v, double d, std::uint64_t word, Bits80 bits) {
-  { E::FromInt64(std::int64_t{}) } -> std::same_as<typename E::Value>;
-  { E::FromUint64(bool{}, word) } -> std::same_as<typename E::Value>;
-  { E::FromRealDouble(d) } -> std::same_as<typename E::Value>;
-  { E::NearestDouble(v) } -> std::same_as<double>;
-  { E::Beside(v) } -> std::same_as<DoubleBeside>;
-  { E::FromRealWord(word) } -> std::same_as<typename E::Value>;
-  { E::ToRealWord(v) } -> std::same_as<std::optional<std::uint64_t>>;
-  { E::FromBits(bits) } -> std::same_as<typename E::Value>;
-  { E::ToBits(v) } -> std::same_as<Bits80>;
-  { E::Add(v, v) } -> std::same_as<typename E::Value>;
-  { E::Sub(v, v) } -> std::same_as<typename E::Value>;
-  { E::Mul(v, v) } -> std::same_as<typename E::Value>;
-  { E::Div(v, v) } -> std::same_as<typename E::Value>;
-  { E::Negate(v) } -> std::same_as<typename E::Value>;
-  { E::Abs(v) } -> std::same_as<typename E::Value>;
-  { E::Compare(v, v) } -> std::same_as<std::partial_ordering>;
-  { E::TruncToInt32(v) } -> std::same_as<std::int32_t>;
-};
-
-static_assert(Engine<SoftEngine>);
-#if NUMERIC_HAVE_X87
-static_assert(Engine<x87::X87Engine>);
-#endif
 
 // Doubles round to nearest and keep subnormals, as every error bound here takes them to; true
 // when the unit is (then) so.
@@ -146,11 +109,11 @@ class Extended {
   }
   constexpr EngineValue Engine() const { return value_; }
   // Kept with the value so that comparing with a Real needs no extended arithmetic.
-  constexpr DoubleBeside Beside() const { return beside_; }
+  constexpr DoubleAndSide Beside() const { return beside_; }
 
  private:
   EngineValue value_{};
-  DoubleBeside beside_{0.0, 0};
+  DoubleAndSide beside_{0.0, 0};
 };
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE

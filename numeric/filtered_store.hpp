@@ -61,25 +61,29 @@ inline constexpr auto kHalfUnitByExponentField = [] {
   return table;
 }();
 
-[[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
-  using Bits = std::uint64_t;
-  constexpr Bits kHalfOfDropped = Bits{1} << (kDoubleBitsBeyondReal - 1);
-  constexpr Bits kKept = ~((Bits{1} << kDoubleBitsBeyondReal) - 1);
+using StoredBits = std::uint64_t;
+inline constexpr StoredBits kHalfOfDropped = StoredBits{1} << (kDoubleBitsBeyondReal - 1);
+inline constexpr StoredBits kKept = ~((StoredBits{1} << kDoubleBitsBeyondReal) - 1);
+
+// The bits of R, d's 40-bit rounding, ties away from zero (a zero keeps its sign).
+[[gnu::always_inline]] inline StoredBits RoundedBits(double d) { return (BitCast<StoredBits>(d) + kHalfOfDropped) & kKept; }
+
+// h for R, from its bits: 0 outside the decided range.
+[[gnu::always_inline]] inline double HalfUnitBelow(StoredBits r) {
   constexpr int kFieldShift = DoubleFormat::kFractionBits + 1;
-  const double d = a.value;
-  const Bits storedBits = (BitCast<Bits>(d) + kHalfOfDropped) & kKept;
-  stored = BitCast<double>(storedBits);
-  const double halfUnit = kHalfUnitByExponentField[static_cast<std::size_t>(((storedBits << 1) - 2) >> kFieldShift)];
-  return factor * a.magnitude < halfUnit - std::fabs(d - stored);
+  return kHalfUnitByExponentField[static_cast<std::size_t>(((r << 1) - 2) >> kFieldShift)];
 }
 
-// The same range for an exact sum's magnitude.
-inline constexpr double kSmallestDecided = PowerOfTwo(kLowestDecidedBinade);
-inline constexpr double kLargestDecided = PowerOfTwo(kHighestDecidedBinade + 1);
+[[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
+  const double d = a.value;
+  const StoredBits storedBits = RoundedBits(d);
+  stored = BitCast<double>(storedBits);
+  return factor * a.magnitude < HalfUnitBelow(storedBits) - std::fabs(d - stored);
+}
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
 // also what the extended sum gives: the Real is then its 40-bit rounding, ties away from zero,
-// decided exactly (the running sums x = x + hx land on ties now and then).
+// decided exactly (the running sums x = x + hx land on ties now and then), in the same range.
 template <class Op, class L, class R>
 bool ExactSum(const Additive<Op, L, R>& node, double& stored) {
   const double a = node.left.Approximate().value;
@@ -88,8 +92,7 @@ bool ExactSum(const Additive<Op, L, R>& node, double& stored) {
   const double bPart = s - a;
   const double error = (a - (s - bPart)) + (b - bPart);
   if (error != 0) return false;
-  const double magnitude = std::fabs(s);
-  if (s != 0 && !(magnitude >= kSmallestDecided && magnitude < kLargestDecided)) return false;
+  if (s != 0 && HalfUnitBelow(RoundedBits(s)) == 0) return false;
   stored = WordToDouble(*RoundDoubleToWord(s));  // +0 for a zero sum, whatever the signs
   return true;
 }
@@ -110,6 +113,7 @@ inline constexpr bool kIsExactLeafSum<Additive<Op, L, R>> = L::kExact && R::kExa
 // expressions carry more precision (32-bit x86, doubles in x87 registers), every store is exact.
 inline constexpr bool kDoubleOperationsRound = FLT_EVAL_METHOD == 0;
 
+// Declared with Real, whose expression constructor calls it.
 template <class Node>
 [[gnu::always_inline]] inline Real Store(Node node) {
   static_assert(Node::kRoundings <= kMaxRoundings, "an expression too long for the store's error bound");
@@ -120,15 +124,11 @@ template <class Node>
       if (!proven) proven = ExactSum(node, decided);
     }
     if (proven) [[likely]]
-      return Access::FromValue(decided);
+      return Real(decided);
   }
   return StoreExactly(node.Exact());
 }
 
 }  // namespace expression
-
-template <class Node>
-[[gnu::always_inline]] inline Real::Real(Intermediate<Node>&& v) : Real(expression::Store(std::move(v).TakeNode())) {}
-
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE
 }  // namespace numeric

@@ -1,7 +1,9 @@
 #pragma once
 
 // The binary formats the arithmetic moves between, each described once; the conversions are
-// written from these descriptions.
+// written from these descriptions, and every field and mask is taken from here.
+
+#include <cstdint>
 
 namespace numeric {
 
@@ -21,6 +23,8 @@ struct RealFormat {
   static constexpr int kFractionBits = 39;              // below a hidden leading 1
   static constexpr int kSignBit = kFractionShift + kFractionBits;
   static constexpr int kMaxExponent = (1 << kExponentBits) - 1;  // a value like any other
+  static constexpr std::uint64_t kExponentMask = kMaxExponent;
+  static constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;  // once shifted down
   // Half a unit of the last place of 1: a rounding to nearest errs by at most this, relatively.
   static constexpr double kUnitRoundoff = PowerOfTwo(-(kFractionBits + 1));
 };
@@ -33,6 +37,9 @@ struct ExtendedFormat {
   static constexpr int kBias = 16383;
   static constexpr int kMaxExponent = (1 << kExponentBits) - 1;  // infinities and NaNs
   static constexpr int kSignBit = kExponentBits;                 // of the 16-bit half
+  static constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << (kSignificandBits - 1);
+  static constexpr unsigned kSignMask = 1U << kSignBit;
+  static constexpr unsigned kExponentMask = kSignMask - 1;
   static constexpr double kUnitRoundoff = PowerOfTwo(-kSignificandBits);
 };
 
@@ -43,6 +50,9 @@ struct DoubleFormat {
   static constexpr int kBias = 1023;
   static constexpr int kSignBit = 63;
   static constexpr int kMaxExponent = (1 << kExponentBits) - 1;
+  static constexpr std::uint64_t kExponentMask = kMaxExponent;  // once shifted down
+  static constexpr std::uint64_t kSignMask = std::uint64_t{1} << kSignBit;
+  static constexpr std::uint64_t kInfinityBits = std::uint64_t{kMaxExponent} << kFractionBits;
   static constexpr double kUnitRoundoff = PowerOfTwo(-(kFractionBits + 1));
 };
 

@@ -24,9 +24,12 @@ namespace numeric {
 
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
+class Real;
 namespace expression {
-struct Access;
-}
+// The filtered store (filtered_store.hpp): an expression's node stored into a Real.
+template <class Node>
+[[gnu::always_inline]] inline Real Store(Node node);
+}  // namespace expression
 
 class Real {
  public:
@@ -38,7 +41,8 @@ class Real {
   // Storing rounds to the nearest Real, a tie away from zero.
   Real(const Extended& v) : value_(WordToDouble(Store(v.Engine()))) {}  // implicit: an assignment
   template <class Node>
-  Real(Intermediate<Node>&& v);  // implicit: an assignment (the filtered store)
+  [[gnu::always_inline]] Real(Intermediate<Node>&& v)  // implicit: an assignment
+      : Real(expression::Store(std::move(v).TakeNode())) {}
 
   // The six bytes read as one little-endian 48-bit word: byte 0 the exponent (bias 129, 0
   // meaning the value 0), then 39 fraction bits below a hidden leading 1, the sign on top.
@@ -55,9 +59,13 @@ class Real {
 
   // Reading a Real is exact.
   Extended ToExtended() const { return Extended::FromEngine(ActiveEngine::FromRealDouble(value_)); }
+  // The value, exactly: a double holds every Real. For the arithmetic's double evaluations.
+  constexpr double ExactDouble() const { return value_; }
 
  private:
-  friend struct expression::Access;
+  // Only the store makes a Real of a double, one it has proven to be the rounded Real.
+  template <class Node>
+  friend Real expression::Store(Node node);
   explicit constexpr Real(double value) : value_(value) {}
 
   static std::uint64_t Store(EngineValue v) {

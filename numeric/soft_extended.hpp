@@ -22,7 +22,7 @@ using wide::UInt128;
 // bit 63 is the round bit (one half), bits 62..0 are sticky (any of them set means "more").
 struct Tail {
   std::uint64_t bits = 0;
-  static constexpr std::uint64_t kHalf = kLeadingBit;
+  static constexpr std::uint64_t kHalf = ExtendedFormat::kLeadingBit;
 };
 
 // A finite nonzero operand with its significand normalised (leading bit set); subnormal
@@ -34,17 +34,17 @@ struct Unpacked {
 };
 
 constexpr Bits80 Zero(bool sign) { return MakeBits80(sign, 0, 0); }
-constexpr Bits80 Infinity(bool sign) { return MakeBits80(sign, kExtendedMaxExp, kLeadingBit); }
+constexpr Bits80 Infinity(bool sign) { return MakeBits80(sign, ExtendedFormat::kMaxExponent, ExtendedFormat::kLeadingBit); }
 // The x87 "real indefinite": what an invalid operation yields.
-constexpr Bits80 DefaultNaN() { return MakeBits80(true, kExtendedMaxExp, 0xC000000000000000ULL); }
+constexpr Bits80 DefaultNaN() { return MakeBits80(true, ExtendedFormat::kMaxExponent, 0xC000000000000000ULL); }
 
 // An encoding without its leading bit outside the subnormal range (an "unnormal"); the x87
 // unit refuses such operands as invalid, and so does this arithmetic.
-constexpr bool IsUnsupported(Bits80 b) { return ExponentOf(b) != 0 && (b.sig & kLeadingBit) == 0; }
+constexpr bool IsUnsupported(Bits80 b) { return ExponentOf(b) != 0 && (b.sig & ExtendedFormat::kLeadingBit) == 0; }
 constexpr bool IsNaN(Bits80 b) {
-  return IsUnsupported(b) || (ExponentOf(b) == kExtendedMaxExp && (b.sig << 1) != 0);
+  return IsUnsupported(b) || (ExponentOf(b) == ExtendedFormat::kMaxExponent && (b.sig << 1) != 0);
 }
-constexpr bool IsInfinity(Bits80 b) { return ExponentOf(b) == kExtendedMaxExp && (b.sig << 1) == 0; }
+constexpr bool IsInfinity(Bits80 b) { return ExponentOf(b) == ExtendedFormat::kMaxExponent && (b.sig << 1) == 0; }
 constexpr bool IsZero(Bits80 b) { return ExponentOf(b) == 0 && b.sig == 0; }
 
 constexpr Unpacked Unpack(Bits80 b) {
@@ -68,7 +68,7 @@ constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
   tail.bits = shifted.low;
   if (RoundsUp(sig, tail)) ++sig;
   // rounding up may reach the leading bit: then it is the smallest normal value
-  return MakeBits80(sign, (sig & kLeadingBit) != 0 ? 1 : 0, sig);
+  return MakeBits80(sign, (sig & ExtendedFormat::kLeadingBit) != 0 ? 1 : 0, sig);
 }
 
 // The single rounding step of every operation. `exp` is the biased exponent of `sig`, whose
@@ -79,11 +79,11 @@ constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
   if (RoundsUp(sig, tail)) {
     ++sig;
     if (sig == 0) {  // carried out of the top: the significand became a power of two
-      sig = kLeadingBit;
+      sig = ExtendedFormat::kLeadingBit;
       ++exp;
     }
   }
-  if (exp >= kExtendedMaxExp) [[unlikely]]
+  if (exp >= ExtendedFormat::kMaxExponent) [[unlikely]]
     return Infinity(sign);
   return MakeBits80(sign, exp, sig);
 }
@@ -109,7 +109,7 @@ constexpr Bits80 PropagateNaN(Bits80 a, Bits80 b) {
 constexpr Bits80 FromUint64(bool sign, std::uint64_t magnitude) {
   if (magnitude == 0) return Zero(false);
   const int shift = std::countl_zero(magnitude);
-  return MakeBits80(sign, kExtendedBias + 63 - shift, magnitude << shift);
+  return MakeBits80(sign, ExtendedFormat::kBias + 63 - shift, magnitude << shift);
 }
 
 constexpr Bits80 FromInt64(std::int64_t value) {
@@ -123,12 +123,12 @@ constexpr Bits80 FromBits(Bits80 a) { return a; }
 constexpr std::optional<std::uint64_t> ToRealWord(Bits80 a) { return RoundBits80ToWord(a); }
 constexpr Bits80 FromRealWord(std::uint64_t word) { return WordToBits80(word); }
 
-constexpr Bits80 Negate(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp ^ kExtendedSignMask)}; }
-constexpr Bits80 Abs(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp & kExtendedExponentMask)}; }
+constexpr Bits80 Negate(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp ^ ExtendedFormat::kSignMask)}; }
+constexpr Bits80 Abs(Bits80 a) { return {a.sig, static_cast<std::uint16_t>(a.signExp & ExtendedFormat::kExponentMask)}; }
 
 // Finite, nonzero and not subnormal: what nearly every operation sees, and gets a short way.
 constexpr bool IsNormal(Bits80 b) {
-  return static_cast<unsigned>(ExponentOf(b) - 1) < static_cast<unsigned>(kExtendedMaxExp - 1) && (b.sig & kLeadingBit) != 0;
+  return static_cast<unsigned>(ExponentOf(b) - 1) < static_cast<unsigned>(ExtendedFormat::kMaxExponent - 1) && (b.sig & ExtendedFormat::kLeadingBit) != 0;
 }
 
 // `sig` shifted right by `count` (at least 1), split into the bits that stay and the tail
@@ -154,7 +154,7 @@ constexpr Shifted ShiftIntoTail(std::uint64_t sig, int count) {
     // Carried out of the top: one more bit drops into the tail. A carry needs part.sig > 0,
     // so the gap is below 64 and the tail's lowest bit is 0: nothing falls off its end.
     const Tail tail{(sum << 63) | (part.tail.bits >> 1)};
-    return RoundPack(big.sign, big.exp + 1, (sum >> 1) | kLeadingBit, tail);
+    return RoundPack(big.sign, big.exp + 1, (sum >> 1) | ExtendedFormat::kLeadingBit, tail);
   }
   if (gap == 0) {
     const std::uint64_t difference = big.sig - small.sig;
@@ -167,7 +167,7 @@ constexpr Shifted ShiftIntoTail(std::uint64_t sig, int count) {
   std::uint64_t sig = big.sig - part.sig - borrow;
   Tail tail{0 - part.tail.bits};
   int exp = big.exp;
-  if ((sig & kLeadingBit) == 0) {
+  if ((sig & ExtendedFormat::kLeadingBit) == 0) {
     // One bit apart, the difference can cancel to any length, and is exact; further apart it
     // keeps its second bit, and a sticky bit moved up one place is still below the round bit.
     if (sig == 0) {
@@ -220,8 +220,8 @@ constexpr Bits80 Sub(Bits80 a, Bits80 b) { return AddSigned(a, b, true); }
 
 [[gnu::always_inline]] constexpr Bits80 MulUnpacked(bool sign, const Unpacked& a, const Unpacked& b) {
   const UInt128 product = wide::Multiply(a.sig, b.sig);  // in [2^126, 2^128)
-  const int exp = a.exp + b.exp - kExtendedBias;
-  if ((product.high & kLeadingBit) != 0) return RoundPack128(sign, exp + 1, product);
+  const int exp = a.exp + b.exp - ExtendedFormat::kBias;
+  if ((product.high & ExtendedFormat::kLeadingBit) != 0) return RoundPack128(sign, exp + 1, product);
   return RoundPack128(sign, exp, wide::ShiftLeft(product, 1));
 }
 
@@ -253,7 +253,7 @@ constexpr Bits80 Div(Bits80 a, Bits80 b) {
   const wide::Division division = wide::Divide({ua.sig, 0}, ub.sig);
   const UInt128 quotient = division.quotient;  // in (2^63, 2^65)
   const std::uint64_t remainder = division.remainder;
-  const int exp = ua.exp - ub.exp + kExtendedBias;
+  const int exp = ua.exp - ub.exp + ExtendedFormat::kBias;
   if (quotient.high != 0) {
     const std::uint64_t tail = (quotient.low << 63) | (remainder != 0 ? 1U : 0U);
     return RoundPack(sign, exp, (quotient.high << 63) | (quotient.low >> 1), Tail{tail});
@@ -286,7 +286,7 @@ constexpr std::int32_t TruncToInt32(Bits80 a) {
   if (IsNaN(a) || IsInfinity(a)) return kIndefinite;
   if (IsZero(a)) return 0;
   const Unpacked u = Unpack(a);
-  const int power = u.exp - kExtendedBias;  // the value lies in [2^power, 2^(power+1))
+  const int power = u.exp - ExtendedFormat::kBias;  // the value lies in [2^power, 2^(power+1))
   if (power < 0) return 0;
   if (power >= 31) return kIndefinite;  // -2^31 itself is the indefinite value too
   const std::uint64_t magnitude = u.sig >> (63 - power);

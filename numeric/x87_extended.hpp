@@ -20,6 +20,7 @@
 #include <limits>
 
 #include "numeric/bits80.hpp"
+#include "numeric/engine.hpp"
 #include "numeric/real_format.hpp"
 
 namespace numeric::x87 {
@@ -68,7 +69,7 @@ constexpr std::optional<std::uint64_t> ToRealWord(long double v) {
 constexpr long double FromRealWord(std::uint64_t word) { return static_cast<long double>(WordToDouble(word)); }
 constexpr long double FromRealDouble(double d) { return d; }
 constexpr double NearestDouble(long double v) { return static_cast<double>(v); }
-constexpr DoubleBeside Beside(long double v) {
+constexpr DoubleAndSide Beside(long double v) {
   const double nearest = static_cast<double>(v);
   return {nearest, v > nearest ? 1 : (v < nearest ? -1 : 0)};
 }
@@ -92,27 +93,14 @@ constexpr std::int32_t TruncToInt32(long double a) {
   return static_cast<std::int32_t>(a);
 }
 
-// The unit as an engine (see extended.hpp).
+// The unit as an engine (see engine.hpp).
 struct X87Engine {
   using Value = long double;
-  static constexpr auto& FromInt64 = x87::FromInt64;
-  static constexpr auto& FromUint64 = x87::FromUint64;
-  static constexpr auto& FromRealDouble = x87::FromRealDouble;
-  static constexpr auto& NearestDouble = x87::NearestDouble;
-  static constexpr auto& Beside = x87::Beside;
-  static constexpr auto& FromRealWord = x87::FromRealWord;
-  static constexpr auto& ToRealWord = x87::ToRealWord;
-  static constexpr auto& FromBits = x87::FromBits;
-  static constexpr auto& ToBits = x87::ToBits;
-  static constexpr auto& Add = x87::Add;
-  static constexpr auto& Sub = x87::Sub;
-  static constexpr auto& Mul = x87::Mul;
-  static constexpr auto& Div = x87::Div;
-  static constexpr auto& Negate = x87::Negate;
-  static constexpr auto& Abs = x87::Abs;
-  static constexpr auto& Compare = x87::Compare;
-  static constexpr auto& TruncToInt32 = x87::TruncToInt32;
+#define NUMERIC_X87_OPERATION(name, type) static constexpr auto& name = x87::name;
+  NUMERIC_ENGINE_OPERATIONS(NUMERIC_X87_OPERATION)
+#undef NUMERIC_X87_OPERATION
 };
+static_assert(Engine<X87Engine>);
 
 }  // namespace numeric::x87
 

@@ -15,8 +15,7 @@
 namespace {
 
 using numeric::Bits80;
-using numeric::kExtendedBias;
-using numeric::kLeadingBit;
+using numeric::ExtendedFormat;
 using numeric::MakeBits80;
 
 constexpr int kPairsPerKind = 200'000;
@@ -28,8 +27,8 @@ class OperandSource {
   std::uint64_t Bits() { return rng_(); }
   int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool Coin() { return (rng_() & 1U) != 0; }
-  std::uint64_t Significand() { return rng_() | kLeadingBit; }
-  Bits80 Normal(int power) { return MakeBits80(Coin(), kExtendedBias + power, Significand()); }
+  std::uint64_t Significand() { return rng_() | ExtendedFormat::kLeadingBit; }
+  Bits80 Normal(int power) { return MakeBits80(Coin(), ExtendedFormat::kBias + power, Significand()); }
   // A significand with only its top `bits` bits free, as values read from Reals have.
   std::uint64_t ShortSignificand(int bits) { return (Significand() >> (64 - bits)) << (64 - bits); }
 
@@ -53,29 +52,29 @@ const std::pair<const char*, std::function<Pair(OperandSource&)>> kKinds[] = {
     {"ties and near-ties at 64 bits",
      [](OperandSource& s) {
        const int power = s.Between(-20, 20);
-       const Bits80 a = MakeBits80(false, kExtendedBias + power, s.Significand());
+       const Bits80 a = MakeBits80(false, ExtendedFormat::kBias + power, s.Significand());
        // b is half an ulp of a, give or take the last bits
        const std::uint64_t nudge = s.Coin() ? 0 : (s.Bits() & 0x7);
-       const std::uint64_t sig = s.Coin() ? kLeadingBit + nudge : kLeadingBit - nudge;
-       const int shift = (sig & kLeadingBit) != 0 ? 64 : 65;
-       return Pair{a, MakeBits80(s.Coin(), kExtendedBias + power - shift, sig | ((sig & kLeadingBit) ? 0 : kLeadingBit))};
+       const std::uint64_t sig = s.Coin() ? ExtendedFormat::kLeadingBit + nudge : ExtendedFormat::kLeadingBit - nudge;
+       const int shift = (sig & ExtendedFormat::kLeadingBit) != 0 ? 64 : 65;
+       return Pair{a, MakeBits80(s.Coin(), ExtendedFormat::kBias + power - shift, sig | ((sig & ExtendedFormat::kLeadingBit) ? 0 : ExtendedFormat::kLeadingBit))};
      }},
     {"ties and near-ties at 40 bits",
      [](OperandSource& s) {
        const std::uint64_t low = std::uint64_t{0x800000} + static_cast<std::uint64_t>(s.Between(-2, 2));
-       const Bits80 a = MakeBits80(s.Coin(), kExtendedBias + s.Between(-130, 130), (s.Significand() & ~0xFFFFFFULL) | low);
-       return Pair{a, MakeBits80(false, kExtendedBias + s.Between(-3, 3), s.ShortSignificand(s.Between(1, 40)))};
+       const Bits80 a = MakeBits80(s.Coin(), ExtendedFormat::kBias + s.Between(-130, 130), (s.Significand() & ~0xFFFFFFULL) | low);
+       return Pair{a, MakeBits80(false, ExtendedFormat::kBias + s.Between(-3, 3), s.ShortSignificand(s.Between(1, 40)))};
      }},
     {"short significands, as read from Reals",
      [](OperandSource& s) {
-       return Pair{MakeBits80(s.Coin(), kExtendedBias + s.Between(-10, 10), s.ShortSignificand(40)),
-                   MakeBits80(s.Coin(), kExtendedBias + s.Between(-10, 10), s.ShortSignificand(40))};
+       return Pair{MakeBits80(s.Coin(), ExtendedFormat::kBias + s.Between(-10, 10), s.ShortSignificand(40)),
+                   MakeBits80(s.Coin(), ExtendedFormat::kBias + s.Between(-10, 10), s.ShortSignificand(40))};
      }},
     {"cancellation",
      [](OperandSource& s) {
        const Bits80 a = s.Normal(s.Between(-30, 30));
        Bits80 b = a;
-       b.sig = (a.sig & ~((std::uint64_t{1} << s.Between(1, 63)) - 1)) | (s.Bits() & 0xFF) | kLeadingBit;
+       b.sig = (a.sig & ~((std::uint64_t{1} << s.Between(1, 63)) - 1)) | (s.Bits() & 0xFF) | ExtendedFormat::kLeadingBit;
        b.signExp = static_cast<std::uint16_t>(b.signExp + static_cast<unsigned>(s.Between(0, 1)));
        return Pair{a, b};
      }},
@@ -86,8 +85,8 @@ const std::pair<const char*, std::function<Pair(OperandSource&)>> kKinds[] = {
      }},
     {"rounding across a power of two",
      [](OperandSource& s) {
-       const Bits80 a = MakeBits80(s.Coin(), kExtendedBias + s.Between(-5, 5), ~(s.Bits() & 0x3FF));
-       return Pair{a, s.Normal(numeric::ExponentOf(a) - kExtendedBias - s.Between(50, 70))};
+       const Bits80 a = MakeBits80(s.Coin(), ExtendedFormat::kBias + s.Between(-5, 5), ~(s.Bits() & 0x3FF));
+       return Pair{a, s.Normal(numeric::ExponentOf(a) - ExtendedFormat::kBias - s.Between(50, 70))};
      }},
     {"exact quotients and products",
      [](OperandSource& s) {
@@ -112,7 +111,7 @@ const std::pair<const char*, std::function<Pair(OperandSource&)>> kKinds[] = {
        const auto nan = [&s](std::uint64_t payload) {
          const std::uint64_t quiet = s.Coin() ? kQuietBit : 0;
          if (quiet == 0 && payload == 0) payload = 1;  // else it would be an infinity
-         return MakeBits80(s.Coin(), numeric::kExtendedMaxExp, kLeadingBit | quiet | payload);
+         return MakeBits80(s.Coin(), numeric::ExtendedFormat::kMaxExponent, ExtendedFormat::kLeadingBit | quiet | payload);
        };
        const std::uint64_t payload = s.Bits() >> s.Between(2, 63);  // the bits below the quiet bit
        std::uint64_t other = payload;                                  // equal, or alike but for the quiet bit
@@ -178,9 +177,9 @@ TEST(Differential, SpecialValuesAgree) {
   using namespace numeric::soft;
   const Bits80 specials[] = {
       Zero(false), Zero(true), Infinity(false), Infinity(true), DefaultNaN(),
-      MakeBits80(false, numeric::kExtendedMaxExp, 0xC000000000000123ULL), MakeBits80(true, 0, 1),
-      MakeBits80(false, kExtendedBias, kLeadingBit), MakeBits80(true, 0x7FFE, ~0ULL),
-      MakeBits80(false, kExtendedBias, 0x4000000000000000ULL),  // an unnormal
+      MakeBits80(false, numeric::ExtendedFormat::kMaxExponent, 0xC000000000000123ULL), MakeBits80(true, 0, 1),
+      MakeBits80(false, ExtendedFormat::kBias, ExtendedFormat::kLeadingBit), MakeBits80(true, 0x7FFE, ~0ULL),
+      MakeBits80(false, ExtendedFormat::kBias, 0x4000000000000000ULL),  // an unnormal
   };
   for (const Bits80 a : specials) {
     for (const Bits80 b : specials) {

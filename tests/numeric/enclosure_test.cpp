@@ -20,7 +20,7 @@ using numeric::MakeBits80;
 using numeric::Real;
 
 Extended PowerOfTwo(int power) {
-  return Extended::FromBits(MakeBits80(false, numeric::kExtendedBias + power, numeric::kLeadingBit));
+  return Extended::FromBits(MakeBits80(false, numeric::ExtendedFormat::kBias + power, numeric::ExtendedFormat::kLeadingBit));
 }
 
 // Functions written once for either arithmetic, as the programs write theirs (fociplot's own

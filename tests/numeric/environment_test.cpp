@@ -68,7 +68,7 @@ TEST(FloatingPoint, TheNearestDoubleIsCorrectlyRounded) {
       if (i % 4 == 0) sig = (sig & ~std::uint64_t{0x7FF}) | (std::uint64_t{1} << 10);  // a tie at 53 bits
       const int p = power(random);
       const bool negative = (i & 1) != 0;
-      const Bits80 b = numeric::MakeBits80(negative, p + numeric::kExtendedBias, sig);
+      const Bits80 b = numeric::MakeBits80(negative, p + numeric::ExtendedFormat::kBias, sig);
       const long double exact = std::ldexp(static_cast<long double>(sig), p - 63);
       const double expected = static_cast<double>(negative ? -exact : exact);
       ASSERT_EQ(numeric::BitCast<std::uint64_t>(numeric::NearestDouble(b)), numeric::BitCast<std::uint64_t>(expected))

@@ -16,7 +16,7 @@ using numeric::MakeBits80;
 using numeric::Real;
 
 Extended PowerOfTwo(int power) {
-  return Extended::FromBits(MakeBits80(false, numeric::kExtendedBias + power, numeric::kLeadingBit));
+  return Extended::FromBits(MakeBits80(false, numeric::ExtendedFormat::kBias + power, numeric::ExtendedFormat::kLeadingBit));
 }
 Real RealPowerOfTwo(int power) { return Real(PowerOfTwo(power)); }
 // Expected values go through the engine's own store (a named Extended is exact).

@@ -14,9 +14,9 @@ using numeric::MakeBits80;
 using numeric::Real;
 using namespace numeric::literals;
 
-constexpr int kBias = numeric::kExtendedBias;
+constexpr int kBias = numeric::ExtendedFormat::kBias;
 
-Extended PowerOfTwo(int power) { return Extended::FromBits(MakeBits80(false, kBias + power, numeric::kLeadingBit)); }
+Extended PowerOfTwo(int power) { return Extended::FromBits(MakeBits80(false, kBias + power, numeric::ExtendedFormat::kLeadingBit)); }
 Extended FromParts(bool sign, int power, std::uint64_t sig) {
   return Extended::FromBits(MakeBits80(sign, kBias + power, sig));
 }
@@ -79,7 +79,7 @@ struct RoundingCase {
 };
 
 TEST(Real, StoringRoundsTiesAwayFromZeroAtFortyBits) {
-  constexpr std::uint64_t kOne = numeric::kLeadingBit;
+  constexpr std::uint64_t kOne = numeric::ExtendedFormat::kLeadingBit;
   constexpr std::uint64_t kHalfUlp = std::uint64_t{1} << 23;  // first dropped bit
   const RoundingCase cases[] = {
       {"tie rounds up", FromParts(false, 0, kOne | kHalfUlp), FromParts(false, 0, kOne | (kHalfUlp << 1))},
@@ -122,8 +122,8 @@ TEST(Extended, RoundsTiesToEvenAtSixtyFourBits) {
 }
 
 TEST(Extended, ConvertsIntegersExactly) {
-  EXPECT_EQ(Extended(std::int16_t{-32768}).Bits(), MakeBits80(true, kBias + 15, numeric::kLeadingBit));
-  EXPECT_EQ(Extended(std::int32_t{-2147483647 - 1}).Bits(), MakeBits80(true, kBias + 31, numeric::kLeadingBit));
+  EXPECT_EQ(Extended(std::int16_t{-32768}).Bits(), MakeBits80(true, kBias + 15, numeric::ExtendedFormat::kLeadingBit));
+  EXPECT_EQ(Extended(std::int32_t{-2147483647 - 1}).Bits(), MakeBits80(true, kBias + 31, numeric::ExtendedFormat::kLeadingBit));
   EXPECT_EQ(Extended(std::uint16_t{65535}).Bits(), MakeBits80(false, kBias + 15, 0xFFFF000000000000ULL));
   EXPECT_EQ(Extended(std::numeric_limits<std::uint64_t>::max()).Bits(), MakeBits80(false, kBias + 63, ~0ULL));
   EXPECT_EQ(Extended(0).Bits(), Bits80{});

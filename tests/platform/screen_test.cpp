@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/palette.hpp"
 #include "platform/screen.hpp"
 
@@ -17,10 +20,33 @@ TEST(Screen, LinesAreSolidWithBothEndsAndClipped) {
   screen.Line(15, 8, 5, -2, 2);  // a diagonal leaving the screen at the top
   for (int i = 0; i <= 8; ++i) EXPECT_EQ(screen.At(15 - i, 8 - i), 2) << i;
 
-  screen.Line(-100, -100, 100, 100, 1);  // no write outside the buffer (ASan would tell)
-  screen.Line(30, 30, 30, 30, 1);
   screen.Set(7, 7, 0xF3);  // colour numbers wrap to 16
   EXPECT_EQ(screen.At(7, 7), 3);
+}
+
+// The pixels of a colour, row by row, as (x, y).
+std::vector<std::pair<int, int>> PixelsOf(const Screen& screen, std::uint8_t colour) {
+  std::vector<std::pair<int, int>> pixels;
+  for (int y = 0; y < screen.Height(); ++y) {
+    for (int x = 0; x < screen.Width(); ++x) {
+      if (screen.Row(y)[static_cast<std::size_t>(x)] == colour) pixels.emplace_back(x, y);
+    }
+  }
+  return pixels;
+}
+
+TEST(Screen, LinesOffTheScreenDrawOnlyTheirVisiblePart) {
+  Screen screen(20, 10);
+  screen.Line(-100, -100, 100, 100, 1);  // through the whole screen, far beyond both corners
+  std::vector<std::pair<int, int>> diagonal;
+  for (int i = 0; i < 10; ++i) diagonal.emplace_back(i, i);
+  EXPECT_EQ(PixelsOf(screen, 1), diagonal);  // a pixel off the screen would wrap into another row
+
+  screen.Line(30, 30, 30, 30, 2);  // a point beyond the screen
+  screen.Line(-5, 3, -1, 3, 2);    // a line left of it, on a row it has
+  screen.Line(25, 3, 40, 3, 2);    // and right of it
+  EXPECT_TRUE(PixelsOf(screen, 2).empty());
+  EXPECT_EQ(PixelsOf(screen, 1), diagonal);
 }
 
 TEST(Screen, BackgroundColourShowsForIndexZeroAlreadyDrawn) {

@@ -20,7 +20,7 @@ struct SignCase {
 };
 
 TEST(SignOf, ClassifiesWithAStrictDeadBandComparedInExtended) {
-  const Extended lastBit = Extended::FromBits(numeric::MakeBits80(false, numeric::kExtendedBias - 64, numeric::kLeadingBit));
+  const Extended lastBit = Extended::FromBits(numeric::MakeBits80(false, numeric::ExtendedFormat::kBias - 64, numeric::ExtendedFormat::kLeadingBit));
   const Extended justAboveHalf = Extended(1) / 2 + lastBit;  // above every Real near 0.5
   const SignCase cases[] = {
       {0, 1e-6_ext, 0},          {0, 0.01_ext, 0},           {-5e-7_ext, 1e-6_ext, 0},

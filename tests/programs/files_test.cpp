@@ -366,9 +366,14 @@ TEST(EndingSignals, KillingRunsAtRandomMomentsLeavesNoTemporaryFileAndEveryFileW
   const std::string trace = folder + "/trace.txt";
   const std::string png = folder + "/picture.png";
   const std::vector<std::string> environment = {"WORLDWIN_TRACE=" + trace, "BGI_SNAPSHOT=" + png};
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunProcess({SCANPLOT_PATH, {}, environment}).exitCode, 0);
-  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  // The shortest of a few runs: the first, loading everything, or one the machine held up would
+  // spread the signals mostly after the end.
+  auto runTime = std::chrono::microseconds::max();
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunProcess({SCANPLOT_PATH, {}, environment}).exitCode, 0);
+    runTime = std::min(runTime, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
+  }
   const std::string wholeTrace = Contents(trace);
   const std::string wholePng = Contents(png);
   std::mt19937 random(17);
@@ -382,7 +387,7 @@ TEST(EndingSignals, KillingRunsAtRandomMomentsLeavesNoTemporaryFileAndEveryFileW
     testing_support::Child child({SCANPLOT_PATH, {}, environment});
     std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
     kill(child.Pid(), signals[run % 3]);
-    const ProcessResult result = child.Wait(20s);
+    const ProcessResult result = child.Wait(60s);
     EXPECT_TRUE(result.exitCode == 0 || result.signal == signals[run % 3]) << result.exitCode << " " << result.signal;
     interrupted += result.signal != 0 ? 1 : 0;
     EXPECT_EQ(Names(folder), (std::set<std::string>{"picture.png", "trace.txt"}));

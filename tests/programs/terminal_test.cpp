@@ -44,15 +44,33 @@ void ExpectTheSameSettings(const termios& after, const termios& before) {
   for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "control character " << i;
 }
 
+// Long enough for the slowest build on a loaded machine; the normal path takes a fraction of a second.
+constexpr auto kPatience = 60s;
+
 // Waits until the terminal is switched to single keys without echo.
 bool WaitsForAKey(int terminal) {
-  for (int i = 0; i < 1000; ++i) {
+  for (const auto end = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < end;) {
     termios now{};
     tcgetattr(terminal, &now);
     if ((now.c_lflag & (ICANON | ECHO)) == 0) return true;
     std::this_thread::sleep_for(10ms);
   }
   return false;
+}
+
+// The status the child ended with; one still running is a failure, and is killed.
+int WaitForExit(pid_t child) {
+  int status = 0;
+  for (const auto end = std::chrono::steady_clock::now() + kPatience; waitpid(child, &status, WNOHANG) == 0;) {
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "still running after " << kPatience.count() << " s";
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return status;
 }
 
 class OnTerminal : public ::testing::Test {
@@ -90,8 +108,7 @@ class OnTerminal : public ::testing::Test {
   }
   bool WaitsForAKey() const { return ::WaitsForAKey(slave_); }
   int WaitForExit() {
-    int status = 0;
-    for (int i = 0; i < 1000 && waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+    const int status = ::WaitForExit(pid_);
     pid_ = -1;
     return status;
   }
@@ -176,6 +193,8 @@ TEST(OnTerminalInTheBackground, LeavesTheTerminalAloneAndIsNotStopped) {
   int master = -1;
   const testing_support::TempFolder temp;
   const std::string snapshot = temp.Path() + "/shot.png";
+  int jobs[2];
+  ASSERT_EQ(pipe(jobs), 0);
   const pid_t shell = forkpty(&master, nullptr, &settings, nullptr);
   ASSERT_GE(shell, 0);
   if (shell == 0) {
@@ -187,18 +206,22 @@ TEST(OnTerminalInTheBackground, LeavesTheTerminalAloneAndIsNotStopped) {
       execl(BANDPLOT_PATH, "bandplot", nullptr);
       _exit(127);
     }
+    if (write(jobs[1], &job, sizeof job) != sizeof job) _exit(120);
     int status = 0;
     waitpid(job, &status, WUNTRACED);
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSTOPPED(status) ? WSTOPSIG(status) : 0));
   }
-  std::this_thread::sleep_for(1s);
+  close(jobs[1]);
+  pid_t job = -1;
+  ASSERT_EQ(read(jobs[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
+  close(jobs[0]);
+  testing_support::WaitUntilIdle(job);  // drawn and waiting, or stopped
   termios now{};
   tcgetattr(master, &now);
   EXPECT_NE(now.c_lflag & ICANON, 0U);
   EXPECT_NE(now.c_lflag & ECHO, 0U);
   ASSERT_EQ(write(master, "q\n", 2), 2);  // a line typed at the shell ends its wait too
-  int status = 0;
-  for (int i = 0; i < 1000 && waitpid(shell, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+  const int status = WaitForExit(shell);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "100 + a signal number: the program was stopped";
   close(master);
@@ -229,6 +252,8 @@ TEST(OnTerminalUnderAShell, CtrlZPutsTheTerminalBackAndFgResumesTheWait) {
       _exit(127);
     }
     setpgid(job, job);
+    char command = 0;
+    if (read(toShell[0], &command, 1) != 1) _exit(121);  // the test has seen the terminal as it was
     tcsetpgrp(STDIN_FILENO, job);
     int status = 0;
     char report = 'x';
@@ -236,7 +261,6 @@ TEST(OnTerminalUnderAShell, CtrlZPutsTheTerminalBackAndFgResumesTheWait) {
       tcsetpgrp(STDIN_FILENO, getpgrp());
       report = 's';
       if (write(fromShell[1], &report, 1) != 1) _exit(120);
-      char command = 0;
       if (read(toShell[0], &command, 1) != 1) _exit(121);  // fg
       tcsetpgrp(STDIN_FILENO, job);
       kill(-job, SIGCONT);
@@ -247,6 +271,7 @@ TEST(OnTerminalUnderAShell, CtrlZPutsTheTerminalBackAndFgResumesTheWait) {
   close(fromShell[1]);
   termios before{};
   tcgetattr(master, &before);
+  ASSERT_EQ(write(toShell[1], "r", 1), 1);  // run it
   ASSERT_TRUE(WaitsForAKey(master));
   ASSERT_EQ(write(master, "\x1A", 1), 1);  // Ctrl+Z
   char report = 0;
@@ -259,8 +284,7 @@ TEST(OnTerminalUnderAShell, CtrlZPutsTheTerminalBackAndFgResumesTheWait) {
   ASSERT_EQ(write(toShell[1], "f", 1), 1);
   EXPECT_TRUE(WaitsForAKey(master)) << "the wait's mode is back after fg";
   ASSERT_EQ(write(master, "q", 1), 1);  // and a key still ends it
-  int status = 0;
-  for (int i = 0; i < 1000 && waitpid(shell, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+  const int status = WaitForExit(shell);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "100 + a signal number: the signal that ended it";
   termios after{};

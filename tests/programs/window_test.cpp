@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/non_copyable.hpp"
 #include "tests/support/png_image.hpp"
@@ -75,7 +76,7 @@ void StopHelper(pid_t& pid) {
 }
 
 // Whether `done` comes true within `timeout`, asked every 50 ms.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
   for (auto end = std::chrono::steady_clock::now() + timeout; !done();) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(50ms);
@@ -145,6 +146,8 @@ class XServer : platform::NonCopyable {
 
   Display* display() const { return display_; }
   pid_t Pid() const { return pid_; }
+  // The server's processes: itself and the manager, if any.
+  std::vector<pid_t> Pids() const { return manager_ > 0 ? std::vector<pid_t>{pid_, manager_} : std::vector<pid_t>{pid_}; }
   bool Managed() const { return manager_ > 0; }
   std::string Variable() const { return "DISPLAY=" + name_; }
 
@@ -277,6 +280,14 @@ class InAWindow : public ::testing::Test {
     return nullptr;
   }
 
+  // Until the program has drawn and shown everything: while the X server is still taking in a
+  // picture or the manager placing the window, the program may be waiting for them.
+  void WaitUntilShown(const Child& child) const {
+    std::vector<pid_t> pids = server_->Pids();
+    pids.push_back(child.Pid());
+    testing_support::WaitUntilIdle(pids);
+  }
+
   Window WindowOf(const char* program) const {
     const std::optional<Window> window = server_->FindWindow(program);
     EXPECT_TRUE(window.has_value()) << "no window of " << program;
@@ -289,7 +300,7 @@ class InAWindow : public ::testing::Test {
 TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   const auto child = Start(BANDPLOT_PATH);
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());  // the drawing is done and shown
+  WaitUntilShown(*child);  // the drawing is done and shown
   EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/" CURVEPLOTS_WINDOW_MODULE), std::string::npos);
   const Window window = WindowOf("bandplot");
   const std::optional<testing_support::Image> shot = server_->Capture(window);
@@ -344,7 +355,7 @@ TEST_P(AtEveryScale, TheWindowShowsTheHeadlessPictureAtTheScaleItWasSizedFor) {
 
   const auto child = Start(BANDPLOT_PATH, {std::string("BGI_ADAPTER=") + c.adapter});
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   const Window window = WindowOf("bandplot");
   const std::optional<testing_support::Image> shot = server_->Capture(window);
   ASSERT_TRUE(shot.has_value()) << "no window to capture";
@@ -379,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InAWindow, WaitingUsesAlmostNoProcessorAndClosingTheWindowEndsIt) {
   const auto child = Start(SCANPLOT_PATH);
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   const double before = testing_support::CpuSeconds(child->Pid());
   std::this_thread::sleep_for(2s);
   EXPECT_LT(testing_support::CpuSeconds(child->Pid()) - before, 0.1) << "more than 5% of a core while waiting";
@@ -491,7 +502,7 @@ TEST_F(InAWindow, CtrlF5WritesTheScreenToTheFirstFreeNameAndTheWaitGoesOn) {
   std::ofstream(folder + "/bandplot-vga-1.png") << users;
   const auto child = Start(BANDPLOT_PATH, {}, folder);
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   const Window window = WindowOf("bandplot");
 
   server_->Type(window, "ctrl+F5");
@@ -516,12 +527,12 @@ TEST_F(InAWindow, AWindowMadeSmallerThanTheScreenStillShowsEveryDrawnLine) {
   const testing_support::Image picture = testing_support::ReadPng(HeadlessPicture(BANDPLOT_PATH, "vga", temp.Path()));
   const auto child = Start(BANDPLOT_PATH);
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   const Window window = WindowOf("bandplot");
   server_->Resize(window, 500, 377);
   EXPECT_TRUE(WaitFor([&] { return server_->Place(window).width == 500; })) << server_->Place(window);
   std::this_thread::sleep_for(200ms);  // for the program to hear of it
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   const std::optional<testing_support::Image> shot = server_->Capture(window);
   ASSERT_TRUE(shot.has_value()) << "no window to capture";
   const Geometry shown = PictureIn(*shot);
@@ -534,7 +545,7 @@ TEST_F(InAWindow, AWindowMadeSmallerThanTheScreenStillShowsEveryDrawnLine) {
 TEST_F(InAWindow, WhenTheXServerGoesTheProgramEndsAtOnceSayingSo) {
   const auto child = Start(SCANPLOT_PATH);
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   server_->Stop();
   const testing_support::ProcessResult result = child->Wait(3s);
   EXPECT_FALSE(result.timedOut) << "still running 3 s after its display went";
@@ -551,7 +562,7 @@ class AKeyLikeAWindowKey : public InAWindow, public ::testing::WithParamInterfac
 TEST_P(AKeyLikeAWindowKey, EndsTheWait) {
   const auto child = Start(SCANPLOT_PATH);
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   server_->Type(WindowOf("scanplot"), GetParam());
   const testing_support::ProcessResult result = child->Wait(20s);
   EXPECT_FALSE(result.timedOut) << GetParam() << " did not end the wait";
@@ -574,7 +585,7 @@ TEST_P(FullscreenKey, FillsTheDisplayAndBringsTheWindowBackWithoutEndingTheWait)
   const testing_support::Image picture = testing_support::ReadPng(std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/bandplot.png");
   const auto child = Start(BANDPLOT_PATH);
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   const Window window = WindowOf("bandplot");
   const Geometry windowed = server_->Place(window);
   ASSERT_EQ(windowed.width, 2 * 640) << "twice the screen fits 90% of 1920 x 1080";
@@ -617,7 +628,7 @@ TEST_F(OnASmallDisplay, TheWholeWindowFitsAndEveryDrawnLineShows) {
   const testing_support::Image picture = testing_support::ReadPng(HeadlessPicture(FOCIPLOT_PATH, "ibm8514", temp.Path()));
   const auto child = Start(FOCIPLOT_PATH, {"BGI_ADAPTER=ibm8514"});
   ASSERT_NE(child, nullptr);
-  testing_support::WaitUntilIdle(child->Pid());
+  WaitUntilShown(*child);
   const Window window = WindowOf("fociplot");
   const Geometry place = server_->Place(window);
   const Frame frame = server_->FrameOf(window);

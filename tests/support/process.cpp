@@ -46,13 +46,24 @@ Child::~Child() {
 
 ProcessResult RunProcess(const Launch& launch, milliseconds timeout) { return Child(launch).Wait(timeout); }
 
-void WaitUntilIdle(pid_t pid) {
-  double before = CpuSeconds(pid);
-  for (int i = 0; i < 300; ++i) {
+// A process that wakes often to look for a key waits a little for a processor each time on a
+// loaded machine; a starved busy one waits all the time.
+void WaitUntilIdle(const std::vector<pid_t>& pids) {
+  const auto sum = [&pids](double (*seconds)(pid_t)) {
+    double total = 0;
+    for (const pid_t pid : pids) total += seconds(pid);
+    return total;
+  };
+  double ranBefore = sum(CpuSeconds);
+  double askedBefore = sum(DemandSeconds);
+  for (int i = 0; i < 1200; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const double now = CpuSeconds(pid);
-    if (now - before < 0.01) return;
-    before = now;
+    const double ran = sum(CpuSeconds);
+    const double asked = sum(DemandSeconds);
+    // Where a thread has gone, the sum of the threads' times is less than before.
+    if (ran - ranBefore < 0.01 && asked >= askedBefore && asked - askedBefore < 0.05) return;
+    ranBefore = ran;
+    askedBefore = asked;
   }
 }
 

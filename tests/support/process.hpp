@@ -63,12 +63,16 @@ ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chron
 
 // The processor time a running process has used, in seconds.
 double CpuSeconds(pid_t pid);
+// The time a running process has used a processor or been ready to, in seconds.
+double DemandSeconds(pid_t pid);
 // The files a running process has mapped, one a line.
 std::string MappedFiles(pid_t pid);
 // Sets an environment variable of this process; nullptr removes it.
 void SetVariable(const char* name, const char* value);
-// Waits (at most half a minute) until the process uses next to no processor time.
-void WaitUntilIdle(pid_t pid);
+// Waits (at most two minutes) until the processes use next to no processor time, and not for
+// want of a processor: the loaded machine of a CI run starves a busy process.
+void WaitUntilIdle(const std::vector<pid_t>& pids);
+inline void WaitUntilIdle(pid_t pid) { WaitUntilIdle(std::vector<pid_t>{pid}); }
 
 // A fresh empty folder under the temporary directory, removed with everything in it when
 // this goes out of scope (in the process that made it, not in a forked child).

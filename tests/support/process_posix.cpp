@@ -121,6 +121,24 @@ double CpuSeconds(pid_t pid) {
   return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Every thread's time on a processor and waiting in its run queue, where the system keeps them;
+// a thread that has just ended counts no more.
+double DemandSeconds(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  bool kept = false;
+  double nanoseconds = 0;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double running = 0;
+    double waiting = 0;
+    if (!(schedstat >> running >> waiting)) continue;
+    kept = true;
+    nanoseconds += running + waiting;
+  }
+  return kept ? nanoseconds * 1e-9 : CpuSeconds(pid);
+}
+
 std::string MappedFiles(pid_t pid) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   if (!maps) throw std::runtime_error("cannot read the maps of process " + std::to_string(pid));

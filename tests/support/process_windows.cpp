@@ -175,6 +175,8 @@ double CpuSeconds(pid_t pid) {
   return seconds(kernel) + seconds(user);
 }
 
+double DemandSeconds(pid_t pid) { return CpuSeconds(pid); }  // the system keeps no time spent ready
+
 std::string MappedFiles(pid_t pid) {
   const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, static_cast<DWORD>(pid));
   if (process == nullptr) throw Failure("opening process " + std::to_string(pid));

@@ -12,8 +12,11 @@ export WINEDEBUG=-all
 # one goes when the test ends. One test at a time uses it; its wine server ends with the test.
 export WINEPREFIX=${XDG_CACHE_HOME:-$HOME/.cache}/curveplots/wine-window
 mkdir -p "$(dirname "$WINEPREFIX")"
-exec 9>"$WINEPREFIX.lock"
-flock 9
+# The lock is held by flock itself, not by a descriptor that Xvfb and wine's servers would
+# inherit: a server outliving a killed test must not keep every later test waiting.
+if [ -z "${CURVEPLOTS_WINE_WINDOW_LOCKED:-}" ]; then
+  CURVEPLOTS_WINE_WINDOW_LOCKED=1 exec flock --close "$WINEPREFIX.lock" "$0" "$@"
+fi
 work=$(mktemp -d)
 server=""
 program_pid=""
@@ -87,8 +90,12 @@ shows_headless_picture() {
 # take 1440 rows) and the EGA's 350 rows, 10000 high to 7750 wide, three times (1355 rows).
 shows_headless_picture bandplot vga 1280 960
 xdotool windowfocus --sync "$window"
-xdotool key shift
-sleep 0.7
+# wine passes keys on only a few seconds after its window has the focus: modifiers for four
+# seconds, then a key.
+for modifier in shift ctrl alt shift ctrl alt shift ctrl; do
+  xdotool key "$modifier"
+  sleep 0.5
+done
 kill -0 "$program_pid" 2>/dev/null || fail "a modifier alone ended the wait"
 xdotool key a
 ends_well 20 "bandplot, a key pressed"

@@ -77,7 +77,7 @@ TEST(SetWorldWindow, HonoursNonSquarePixels) {
   RecordedGraphics graphics("ega");
   worldwin::SetWorldWindow(-5, 5, -5, 5);
   EXPECT_EQ(WorldWindow().YScale.Word(), Decimal(348, 10).Word());
-  EXPECT_EQ(WorldWindow().XScale.Word(), Real(348 / (10 * worldwin::Metrics().AspectRatio)).Word());
+  EXPECT_EQ(WorldWindow().XScale.Word(), 0x339CE739CF86ULL);  // Real(348 / (10 * AspectRatio)), 0.775
   EXPECT_NEAR(WorldWindow().XScale.ToExtended().ToDouble(), 44.9032, 1e-4);
   EXPECT_EQ(WorldWindow().ViewLeft, 95);
   EXPECT_EQ(WorldWindow().ViewBottom, 348);

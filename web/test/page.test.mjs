@@ -135,7 +135,7 @@ describe('each program on each adapter', () => {
         await pause(pollMs);
         assert.equal(await status(page), finished);
         await page.keyboard.press('x');
-        assert.equal(await waitForStatus(page, ['ended'], 5000), 'ended');
+        assert.equal(await waitForStatus(page, ['ended']), 'ended');
         assert.equal(await page.$eval('#console', (element) => element.textContent), '');
 
         const trace = await pageTrace(page);
@@ -157,7 +157,7 @@ describe('keys', () => {
       assert.equal(await status(page), finished, `after ${key}`);
     }
     await page.keyboard.press('Enter');
-    assert.equal(await waitForStatus(page, ['ended'], 5000), 'ended');
+    assert.equal(await waitForStatus(page, ['ended']), 'ended');
     await page.close();
   });
 
@@ -192,7 +192,7 @@ describe('touch and pointer', () => {
     await pause(pollMs);
     assert.equal(await status(page), tapToEnd, 'a tap beside the screen');
     await page.tap('#screen');
-    assert.equal(await waitForStatus(page, ['ended'], 5000), 'ended');
+    assert.equal(await waitForStatus(page, ['ended']), 'ended');
     assert.ok((await page.$eval('#trace', (a) => a.getBoundingClientRect().height)) >= 44);
     await page.close();
   });
@@ -206,7 +206,7 @@ describe('touch and pointer', () => {
     await pause(pollMs);
     assert.equal(await status(page), finished);
     await page.click('#screen');
-    assert.equal(await waitForStatus(page, ['ended'], 5000), 'ended');
+    assert.equal(await waitForStatus(page, ['ended']), 'ended');
     await page.close();
   });
 });
@@ -218,7 +218,7 @@ describe('what the page says of itself', () => {
     assert.deepEqual(await label(),
       ['img', `fociplot: the four ovals whose distances to (±2, ±2) multiply to 63.99; adapter ega; ${finished}`]);
     await page.keyboard.press('x');
-    await waitForStatus(page, ['ended'], 5000);
+    await waitForStatus(page, ['ended']);
     assert.match((await label())[1], /^fociplot: .*; adapter ega; ended$/);
     await page.close();
   });
@@ -308,7 +308,7 @@ describe('the screen in the page', () => {
 test('without trace=1 the page offers no trace', async () => {
   const page = await openPage(session, { program: 'bandplot' }, [finished]);
   await page.keyboard.press('x');
-  await waitForStatus(page, ['ended'], 5000);
+  await waitForStatus(page, ['ended']);
   assert.equal((await pageTrace(page)).hidden, true);
   await page.close();
 });
@@ -391,11 +391,11 @@ describe('offline', () => {
       for (const program of programs) {
         for (const adapter of adapters) {
           await page.goto(`${own.url}?program=${program}&adapter=${adapter.name}`);
-          assert.equal(await waitForStatus(page, [finished, 'ended', 'ended: not loaded'], 10000), finished, `${program} on ${adapter.name}`);
+          assert.equal(await waitForStatus(page, [finished, 'ended', 'ended: not loaded']), finished, `${program} on ${adapter.name}`);
         }
       }
       await page.keyboard.press('x');
-      assert.equal(await waitForStatus(page, ['ended'], 5000), 'ended');
+      assert.equal(await waitForStatus(page, ['ended']), 'ended');
     } finally {
       await own.close();
     }

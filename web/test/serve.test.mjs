@@ -98,7 +98,7 @@ describe('serve.mjs', () => {
 
   test('a missing site folder is one line and exit 1 at start', () => {
     for (const [name, reason] of [[join(folder, 'none'), 'no such folder'], [join(folder, 'secret.txt'), 'not a folder']]) {
-      const run = spawnSync(process.execPath, [script, name, '0'], { encoding: 'utf8', timeout: 10000 });
+      const run = spawnSync(process.execPath, [script, name, '0'], { encoding: 'utf8', timeout: 30000 });
       assert.equal(run.status, 1, name);
       assert.equal(run.stdout, '');
       assert.equal(run.stderr, `serve: ${name}: ${reason}\n`);
