@@ -12,8 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <vector>
 
+#include "platform/buffered_writes.hpp"
 #include "platform/non_copyable.hpp"
 #include "platform/posix/ending_signals.hpp"
 #include "platform/setting_table.hpp"
@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kMostLinks = 40;  // as many as the system follows in one name
 constexpr std::size_t kSuffixLength = 7;  // ".XXXXXX"
 
@@ -105,13 +104,12 @@ std::string RandomSuffix() {
 
 }  // namespace
 
-struct OutputFile::Target : NonCopyable {
+struct OutputFile::Target : NonCopyable, BufferedWrites<OutputFile::Target> {
   int fd = -1;
   int folder = -1;                   // a replaced file's folder; -1: written through
   std::string name;                  // the replaced file's name in it
   Temporary* temporary = nullptr;    // what is written until it is renamed
   int error = 0;                     // the first failure, told by Commit
-  std::vector<char> buffer;
 
   Target() {
     if (openFiles++ > 0) return;
@@ -141,10 +139,6 @@ struct OutputFile::Target : NonCopyable {
         error = written == 0 ? EIO : errno;
       }
     }
-  }
-  void Flush() {
-    WriteAll(buffer.data(), buffer.size());
-    buffer.clear();
   }
 
   // The temporary file beside `file`, made with the old file's mode, owner and group (`old`)
@@ -188,7 +182,6 @@ struct OutputFile::Target : NonCopyable {
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::make_unique<Target>()) {
   Target& target = *target_;
-  target.buffer.reserve(kBufferSize);
   struct stat found = {};
   if (stat(path_.c_str(), &found) != 0) {
     if (errno != ENOENT) Fail(path_, errno);
@@ -214,17 +207,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::
 
 OutputFile::~OutputFile() = default;
 
-bool OutputFile::Write(const void* data, std::size_t size) {
-  Target& target = *target_;
-  const char* bytes = static_cast<const char*>(data);
-  if (target.buffer.size() + size > kBufferSize) target.Flush();
-  if (size >= kBufferSize) {
-    target.WriteAll(bytes, size);
-  } else if (target.error == 0) {
-    target.buffer.insert(target.buffer.end(), bytes, bytes + size);
-  }
-  return target.error == 0;
-}
+bool OutputFile::Write(const void* data, std::size_t size) { return target_->Append(data, size); }
 
 void OutputFile::Commit() {
   Target& target = *target_;

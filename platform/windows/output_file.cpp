@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
+#include "platform/buffered_writes.hpp"
 #include "platform/non_copyable.hpp"
 #include "platform/setting_table.hpp"
 
@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
 
 // The system's text for an error, without its closing full stop and line break.
 std::string SystemReason(DWORD error) {
@@ -46,11 +45,10 @@ HANDLE OpenDevice(const std::string& path) {
 
 }  // namespace
 
-struct OutputFile::Target : NonCopyable {
+struct OutputFile::Target : NonCopyable, BufferedWrites<OutputFile::Target> {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string temporary;  // what is written until it is moved over the target; empty: written through
   DWORD error = 0;        // the first failure, told by Commit
-  std::vector<char> buffer;
 
   Target() = default;
   ~Target() {
@@ -70,15 +68,10 @@ struct OutputFile::Target : NonCopyable {
       }
     }
   }
-  void Flush() {
-    WriteAll(buffer.data(), buffer.size());
-    buffer.clear();
-  }
 };
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::make_unique<Target>()) {
   Target& target = *target_;
-  target.buffer.reserve(kBufferSize);
   const DWORD attributes = GetFileAttributesA(path_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) Fail(path_, "it is a folder");
   target.file = OpenDevice(path_);
@@ -98,17 +91,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::
 
 OutputFile::~OutputFile() = default;
 
-bool OutputFile::Write(const void* data, std::size_t size) {
-  Target& target = *target_;
-  const char* bytes = static_cast<const char*>(data);
-  if (target.buffer.size() + size > kBufferSize) target.Flush();
-  if (size >= kBufferSize) {
-    target.WriteAll(bytes, size);
-  } else if (target.error == 0) {
-    target.buffer.insert(target.buffer.end(), bytes, bytes + size);
-  }
-  return target.error == 0;
-}
+bool OutputFile::Write(const void* data, std::size_t size) { return target_->Append(data, size); }
 
 void OutputFile::Commit() {
   Target& target = *target_;

@@ -12,8 +12,11 @@ export WINEDEBUG=-all
 # one goes when the test ends. One test at a time uses it; its wine server ends with the test.
 export WINEPREFIX=${XDG_CACHE_HOME:-$HOME/.cache}/curveplots/wine-window
 mkdir -p "$(dirname "$WINEPREFIX")"
-exec 9>"$WINEPREFIX.lock"
-flock 9
+# The lock is held by flock itself, not by a descriptor that Xvfb and wine's servers would
+# inherit: a server outliving a killed test must not keep every later test waiting.
+if [ -z "${CURVEPLOTS_WINE_WINDOW_LOCKED:-}" ]; then
+  CURVEPLOTS_WINE_WINDOW_LOCKED=1 exec flock --close "$WINEPREFIX.lock" "$0" "$@"
+fi
 work=$(mktemp -d)
 server=""
 program_pid=""
