@@ -25,30 +25,12 @@
 #include <limits>
 #include <type_traits>
 
+#include "numeric/bounded_double.hpp"
 #include "numeric/filtered_store.hpp"
 #include "numeric/real_type.hpp"
 
 namespace numeric {
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
-
-// An expression's value in double before its store, with the terms of its error bound. With
-// T the exact value over the leaves' Reals R_i, T_d the exact value over their doubles d_i,
-// x the extended evaluation (what the Real version stores) and M the exact magnitude over the
-// leaves' M_i (a sum's is Ma + Mb, a product's Ma Mb; `magnitude` is its evaluation in double):
-//   |value - T_d| <= gamma_n(u) M  and  |x - T| <= gamma_n(v) M   (as in expression.hpp: every
-//                                                                  |d_i| and |R_i| <= M_i),
-//   |T_d - T| <= E M, E = `leafError`: a +- b errs by Ea Ma + Eb Mb <= max(Ea, Eb)(Ma + Mb),
-//                     a b by |a_d - a||b_d| + |a||b_d - b| <= (Ea + Eb) Ma Mb,
-//   |T| <= M and |T_d| <= M.
-// So |value - x| <= (gamma_n(u) + gamma_n(v) + E) M, n = `roundings`. The fields are doubles
-// and counts the compiler folds wherever the leaves' coefficients are known, as in a program's
-// own function, so that at run time only the value and the magnitude are computed.
-struct BoundedDouble {
-  double value;
-  double magnitude;
-  double leafError;
-  int roundings;
-};
 
 class Enclosure {
  public:
@@ -58,7 +40,7 @@ class Enclosure {
   // The store: R = x rounded to 40 bits, |R - x| <= 2^-40 |x| + 2^-128 (below the smallest
   // Real, 2^-128, it becomes 0), and |x| <= (1 + gamma_n(v)) M <= (1 + 2^-43) M for n <= 2^20.
   // M itself is at most (1 + 2^-31) times its double evaluation, which rounds at most 2n + 2
-  // times (the bound in filtered_store.hpp). So the new magnitude M' = magnitude (1 + 2^-30),
+  // times (BoundFactor in bounded_double.hpp). So the new magnitude M' = magnitude (1 + 2^-30),
   // rounded, bounds |R| and |value|, and
   //   |value - R| <= (BoundFactor(n) + E + 2^-40 + 2^-83) M + 2^-128.
   // M' is raised to at least 2^-80, so that 2^-128 <= 2^-48 M'. From 2^120 on, or past 2^20
@@ -67,9 +49,9 @@ class Enclosure {
   // sums round down by at most 2^-52 each; the factor 1 + 2^-30 covers them.
   [[gnu::always_inline]] Enclosure(const BoundedDouble& v)  // implicit: an assignment, like Real's
       : value_(v.value), magnitude_(WithinRange(Floored(v.magnitude * (1 + 0x1p-30)))) {
-    if (v.roundings > expression::kMaxRoundings) magnitude_ = std::numeric_limits<double>::infinity();
+    if (v.roundings > kMaxRoundings) magnitude_ = std::numeric_limits<double>::infinity();
     constexpr double kStoreError = RealFormat::kUnitRoundoff + 0x1p-47;
-    error_ = (expression::BoundFactor(v.roundings) + v.leafError + kStoreError) * (1 + 0x1p-30);
+    error_ = (BoundFactor(v.roundings) + v.leafError + kStoreError) * (1 + 0x1p-30);
   }
 
   // Whether |r| <= |bound|, so that Within(r, bound) may be formed.
@@ -159,17 +141,10 @@ concept OperandPair = Operand<A> && Operand<B> && (Stored<A> || Pending<A> || St
 
 constexpr BoundedDouble ToBounded(const Enclosure& e) { return e.Leaf(); }
 constexpr BoundedDouble ToBounded(const BoundedDouble& e) { return e; }
-inline BoundedDouble ToBounded(const Real& r) { return Enclosure(r).Leaf(); }
+constexpr BoundedDouble ToBounded(const Real& r) { return BoundedLeaf(r.ExactDouble()); }
 template <ExactInteger I>
 constexpr BoundedDouble ToBounded(I i) {
-  const auto d = static_cast<double>(i);
-  return {d, d < 0 ? -d : d, 0, 0};
-}
-
-template <class Op>
-[[gnu::always_inline]] inline BoundedDouble Additive(const BoundedDouble& a, const BoundedDouble& b, Op op) {
-  return {op(a.value, b.value), a.magnitude + b.magnitude, std::max(a.leafError, b.leafError),
-          std::max(a.roundings, b.roundings) + 1};
+  return BoundedLeaf(static_cast<double>(i));
 }
 
 }  // namespace enclosure
@@ -177,28 +152,22 @@ template <class Op>
 template <class A, class B>
   requires enclosure::OperandPair<A, B>
 [[gnu::always_inline]] inline BoundedDouble operator+(const A& a, const B& b) {
-  return enclosure::Additive(enclosure::ToBounded(a), enclosure::ToBounded(b), std::plus<>{});
+  return BoundedAdditive(enclosure::ToBounded(a), enclosure::ToBounded(b), std::plus<>{});
 }
 template <class A, class B>
   requires enclosure::OperandPair<A, B>
 [[gnu::always_inline]] inline BoundedDouble operator-(const A& a, const B& b) {
-  return enclosure::Additive(enclosure::ToBounded(a), enclosure::ToBounded(b), std::minus<>{});
+  return BoundedAdditive(enclosure::ToBounded(a), enclosure::ToBounded(b), std::minus<>{});
 }
-// The magnitude's underflow term as in expression.hpp.
 template <class A, class B>
   requires enclosure::OperandPair<A, B>
 [[gnu::always_inline]] inline BoundedDouble operator*(const A& a, const B& b) {
-  const BoundedDouble l = enclosure::ToBounded(a);
-  const BoundedDouble r = enclosure::ToBounded(b);
-  return {l.value * r.value, l.magnitude * r.magnitude + expression::kUnderflowMagnitude, l.leafError + r.leafError,
-          l.roundings + r.roundings + 1};
+  return BoundedProduct(enclosure::ToBounded(a), enclosure::ToBounded(b));
 }
 template <class A>
   requires enclosure::Stored<A> || enclosure::Pending<A>
 [[gnu::always_inline]] inline BoundedDouble operator-(const A& a) {
-  BoundedDouble v = enclosure::ToBounded(a);
-  v.value = -v.value;
-  return v;
+  return BoundedExact(enclosure::ToBounded(a), std::negate<>{});
 }
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE

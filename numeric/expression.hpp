@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "numeric/bounded_double.hpp"
 #include "numeric/extended.hpp"
 #include "numeric/real_type.hpp"
 
@@ -22,25 +23,8 @@ inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
 namespace expression {
 
-// A subexpression evaluated in double, `value`, with `magnitude` a bound M on both its
-// errors against the exact value X. For a node with n = kRoundings:
-//   |value - X| <= gamma_n(u) M,  |x - X| <= gamma_n(v) M  and  |X| <= M,
-// with x its extended evaluation, gamma_n(w) = n w / (1 - n w), u = 2^-53, v = 2^-64.
-// By induction, each rounding being (1 + d) with |d| <= u (or v):
-//   a +- b:  M = Ma + Mb, n = max(na, nb) + 1, since gamma_n + u (1 + gamma_n) <= gamma_n+1;
-//   a * b:   M = Ma Mb + 2^-1021, n = na + nb + 1, since |a'b' - ab| <= (gamma_na + gamma_nb +
-//            gamma_na gamma_nb) Ma Mb <= gamma_(na+nb) Ma Mb; below the normal range a double
-//            product loses up to 2^-1074 = u 2^-1021 more (extended: 2^-16446, less still);
-//   -a, |a|: M and n carried over (||a'| - |a|| <= |a' - a|).
-// The magnitude keeps what cancellation takes from the value, so the bound stays absolute
-// where it must.
-struct Approximation {
-  double value;
-  double magnitude;
-};
-
-inline constexpr double kUnderflowMagnitude = 0x1p-1021;
-
+// Every node evaluates exactly in extended (Exact) and, where kFilterable, in double with its
+// error bound (Approximate, in the one error-bounded arithmetic of bounded_double.hpp).
 // Leaves. kExact: the double value is the exact value. kExactInDouble: the same for a whole
 // subexpression, so that comparing it in double is exact.
 struct RealLeaf {
@@ -48,16 +32,9 @@ struct RealLeaf {
   static constexpr bool kExact = true;
   static constexpr bool kExactInDouble = true;
   static constexpr bool kFilterable = true;
-  static constexpr int kRoundings = 0;
   [[gnu::always_inline]] constexpr EngineValue Exact() const { return ActiveEngine::FromRealDouble(value); }
-  [[gnu::always_inline]] Approximation Approximate() const { return {value, std::fabs(value)}; }
+  [[gnu::always_inline]] constexpr BoundedDouble Approximate() const { return BoundedLeaf(value); }
 };
-
-// A leaf that double may have to round (an integer beyond 53 bits, an Extended) counts as one
-// rounding: d is the nearest double (either engine's NearestDouble rounds correctly), so
-// |d - X| <= u |X| in the normal range, <= 2^-1075 below it; |X| <= |d| (1 + 2u) covers both.
-// The extended evaluation uses X itself.
-inline Approximation RoundedLeaf(double d) { return {d, std::fabs(d) * (1 + 0x1p-52) + kUnderflowMagnitude}; }
 
 template <ExactInteger I>
 struct IntegerLeaf {
@@ -65,15 +42,10 @@ struct IntegerLeaf {
   static constexpr bool kExact = std::numeric_limits<I>::digits <= 53;
   static constexpr bool kExactInDouble = kExact;
   static constexpr bool kFilterable = true;
-  static constexpr int kRoundings = kExact ? 0 : 1;
   [[gnu::always_inline]] constexpr EngineValue Exact() const { return EngineFromInteger(value); }
-  [[gnu::always_inline]] Approximation Approximate() const {
+  [[gnu::always_inline]] constexpr BoundedDouble Approximate() const {
     const auto d = static_cast<double>(value);
-    if constexpr (kExact) {
-      return {d, std::fabs(d)};
-    } else {
-      return RoundedLeaf(d);
-    }
+    return kExact ? BoundedLeaf(d) : BoundedRoundedLeaf(d);
   }
 };
 
@@ -84,13 +56,9 @@ struct ExtendedLeaf {
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = true;
-  static constexpr int kRoundings = 1;
   [[gnu::always_inline]] constexpr EngineValue Exact() const { return value; }
-  [[gnu::always_inline]] Approximation Approximate() const { return RoundedLeaf(ActiveEngine::NearestDouble(value)); }
+  [[gnu::always_inline]] BoundedDouble Approximate() const { return BoundedRoundedLeaf(ActiveEngine::NearestDouble(value)); }
 };
-
-template <class L, class R>
-inline constexpr int kRoundingsOfPair = (L::kRoundings > R::kRoundings ? L::kRoundings : R::kRoundings) + 1;
 
 struct Plus {
   static constexpr EngineValue Exact(EngineValue a, EngineValue b) { return ActiveEngine::Add(a, b); }
@@ -108,12 +76,9 @@ struct Additive {
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = L::kFilterable && R::kFilterable;
-  static constexpr int kRoundings = kRoundingsOfPair<L, R>;
   [[gnu::always_inline]] constexpr EngineValue Exact() const { return Op::Exact(left.Exact(), right.Exact()); }
-  [[gnu::always_inline]] Approximation Approximate() const {
-    const Approximation a = left.Approximate();
-    const Approximation b = right.Approximate();
-    return {Op::Apply(a.value, b.value), a.magnitude + b.magnitude};
+  [[gnu::always_inline]] BoundedDouble Approximate() const {
+    return BoundedAdditive(left.Approximate(), right.Approximate(), [](double a, double b) { return Op::Apply(a, b); });
   }
 };
 
@@ -124,13 +89,8 @@ struct Product {
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = L::kFilterable && R::kFilterable;
-  static constexpr int kRoundings = L::kRoundings + R::kRoundings + 1;
   [[gnu::always_inline]] constexpr EngineValue Exact() const { return ActiveEngine::Mul(left.Exact(), right.Exact()); }
-  [[gnu::always_inline]] Approximation Approximate() const {
-    const Approximation a = left.Approximate();
-    const Approximation b = right.Approximate();
-    return {a.value * b.value, a.magnitude * b.magnitude + kUnderflowMagnitude};
-  }
+  [[gnu::always_inline]] BoundedDouble Approximate() const { return BoundedProduct(left.Approximate(), right.Approximate()); }
 };
 
 // The programs divide only in rare paths: a quotient is always evaluated exactly.
@@ -141,7 +101,6 @@ struct Quotient {
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = false;
-  static constexpr int kRoundings = kRoundingsOfPair<L, R>;
   [[gnu::always_inline]] constexpr EngineValue Exact() const { return ActiveEngine::Div(left.Exact(), right.Exact()); }
 };
 
@@ -162,11 +121,9 @@ struct Unary {
   static constexpr bool kExact = A::kExact;
   static constexpr bool kExactInDouble = A::kExactInDouble;
   static constexpr bool kFilterable = A::kFilterable;
-  static constexpr int kRoundings = A::kRoundings;
   [[gnu::always_inline]] constexpr EngineValue Exact() const { return Op::Exact(operand.Exact()); }
-  [[gnu::always_inline]] Approximation Approximate() const {
-    const Approximation a = operand.Approximate();
-    return {Op::Apply(a.value), a.magnitude};
+  [[gnu::always_inline]] BoundedDouble Approximate() const {
+    return BoundedExact(operand.Approximate(), [](double a) { return Op::Apply(a); });
   }
 };
 

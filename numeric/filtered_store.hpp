@@ -17,16 +17,6 @@ namespace numeric {
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 namespace expression {
 
-// |x - d| <= (gamma_n(u) + gamma_n(v)) M for the extended value x and the double d (see
-// expression.hpp), with M the magnitude computed exactly. The computed magnitude rounds down
-// at most 2n + 2 times by a factor 1 - u (all its terms are nonnegative: a product and its
-// underflow term, a rounded leaf), and the bound's own product once more; with
-// gamma_n(w) <= n w (1 + 2 n w), for n <= kMaxRoundings n (u + v) (1 + 2^-30) covers it all.
-inline constexpr int kMaxRoundings = 1 << 20;
-constexpr double BoundFactor(int roundings) {
-  return roundings * (DoubleFormat::kUnitRoundoff + ExtendedFormat::kUnitRoundoff) * (1 + 0x1p-30);
-}
-
 // The Real the extended evaluation stores, when the approximation proves it. R, the 40-bit
 // rounding of the double d, ties away from zero, is d's bits with half of the 13 dropped
 // bits' weight added and those bits cleared (a carry runs into the exponent: the next power
@@ -74,11 +64,18 @@ inline constexpr StoredBits kKept = ~((StoredBits{1} << kDoubleBitsBeyondReal) -
   return kHalfUnitByExponentField[static_cast<std::size_t>(((r << 1) - 2) >> kFieldShift)];
 }
 
-[[gnu::always_inline]] inline bool Proven(Approximation a, double factor, double& stored) {
-  const double d = a.value;
+// Whether x, anywhere within `margin` of d, rounds to R (then `stored`).
+[[gnu::always_inline]] inline bool Proven(double d, double margin, double& stored) {
   const StoredBits storedBits = RoundedBits(d);
   stored = BitCast<double>(storedBits);
-  return factor * a.magnitude < HalfUnitBelow(storedBits) - std::fabs(d - stored);
+  return margin < HalfUnitBelow(storedBits) - std::fabs(d - stored);
+}
+
+// An expression's leaves are exact or count as roundings (no leaf error): its margin is
+// BoundFactor(n) M.
+[[gnu::always_inline]] inline bool Proven(const BoundedDouble& a, double& stored) {
+  if (a.roundings > kMaxRoundings) return false;  // an expression too long for the bound
+  return Proven(a.value, BoundFactor(a.roundings) * a.magnitude, stored);
 }
 
 // A sum of two exactly known operands whose double sum is exact (its TwoSum error is 0) is
@@ -116,10 +113,9 @@ inline constexpr bool kDoubleOperationsRound = FLT_EVAL_METHOD == 0;
 // Declared with Real, whose expression constructor calls it.
 template <class Node>
 [[gnu::always_inline]] inline Real Store(Node node) {
-  static_assert(Node::kRoundings <= kMaxRoundings, "an expression too long for the store's error bound");
   if constexpr (Node::kFilterable && kDoubleOperationsRound) {
     double decided = 0;
-    bool proven = Proven(node.Approximate(), BoundFactor(Node::kRoundings), decided);
+    bool proven = Proven(node.Approximate(), decided);
     if constexpr (kIsExactLeafSum<Node>) {
       if (!proven) proven = ExactSum(node, decided);
     }

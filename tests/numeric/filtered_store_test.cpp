@@ -98,7 +98,7 @@ TEST(ProvenStore, KeepsTheMarginInsideTheNearestBoundary) {
   for (const DecisionCase& c : cases) {
     SCOPED_TRACE(c.name);
     double stored = 0;
-    EXPECT_EQ(numeric::expression::Proven({c.value, c.margin}, 1.0, stored), c.proven);
+    EXPECT_EQ(numeric::expression::Proven(c.value, c.margin, stored), c.proven);
     if (c.proven) {
       EXPECT_EQ(stored, c.stored);
     }
