@@ -18,7 +18,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "numeric/enclosure.hpp"
 #include "plots/common/crossing.hpp"
@@ -114,8 +113,14 @@ class ProvenShortcut {
       : f_(f),
         bound_(LargestMagnitude(window)),
         bounds_(f_(numeric::Enclosure::Within(bound_, bound_), numeric::Enclosure::Within(bound_, bound_))),
-        sums_(std::make_unique<SumMemory>()),
+        sums_(new SumMemory()),
         next_(sums_->entries) {}
+  // Inline, with the memory's address alone: a destructor called out of line would take the
+  // shortcut's own address, and every call in the loop could then, for all the compiler sees,
+  // change next_ and kept_, which would go through memory at every sample.
+  [[gnu::always_inline]] ~ProvenShortcut() { delete sums_; }
+  ProvenShortcut(const ProvenShortcut&) = delete;
+  ProvenShortcut& operator=(const ProvenShortcut&) = delete;
 
   // Both samples of the pair proven in the same nonzero class, where PlotCrossing plots
   // nothing. Each sample's class is found once, as tb's, and kept for the next pair, whose ta
@@ -189,7 +194,7 @@ class ProvenShortcut {
   // On the heap, not in the shortcut: stores into an array member could, for all the compiler
   // sees, change the members beside it, and the enclosure's bounds, which depend on those
   // alone, would then be computed afresh at every sample instead of once.
-  std::unique_ptr<SumMemory> sums_;
+  SumMemory* const sums_;
   const SumMemory::Entry* next_;  // the entry of the next step's sum, if it is there
 };
 
