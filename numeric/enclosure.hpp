@@ -58,6 +58,11 @@ class Enclosure {
   [[gnu::always_inline]] static constexpr bool Fits(const Real& r, const Real& bound) {
     return __builtin_fabs(r.ExactDouble()) <= __builtin_fabs(bound.ExactDouble());
   }
+  // Whether both fit: one compare of the larger magnitude (a Real is never a NaN).
+  [[gnu::always_inline]] static constexpr bool BothFit(const Real& r, const Real& s, const Real& bound) {
+    return std::max(__builtin_fabs(r.ExactDouble()), __builtin_fabs(s.ExactDouble())) <=
+           __builtin_fabs(bound.ExactDouble());
+  }
   // A Real no larger in magnitude than `bound`, which is taken as its magnitude: where many
   // enclosures share such a bound, the magnitudes computed from it are the same for all of them.
   [[gnu::always_inline]] static constexpr Enclosure Within(const Real& r, const Real& bound) {

@@ -162,7 +162,7 @@ class ProvenShortcut {
   template <class Tolerance>
   [[gnu::always_inline]] ProvenClass ClassAt(Real px, Real py, const Tolerance& tolerance) const {
     using numeric::Enclosure;
-    if (!(Enclosure::Fits(px, bound_) && Enclosure::Fits(py, bound_))) [[unlikely]]
+    if (!Enclosure::BothFit(px, py, bound_)) [[unlikely]]
       return ProvenClass::Unknown;
     const Enclosure v = f_(Enclosure::Within(px, bound_), Enclosure::Within(py, bound_));
     return ClassOf(v.WithBoundsOf(bounds_), tolerance);
