@@ -153,9 +153,14 @@ class ProvenShortcut {
   }
 
   // |f(x, y)| proven at least `band`: the point lies outside the band.
+  // SignOf's class proven nonzero: |v| proven not below the band and, the sign proven wherever
+  // |v| is proven above 0, that too.
   [[gnu::always_inline]] bool ProvenOutside(Real x, Real y, Real band) const {
-    const ProvenClass c = ClassAt(x, y, band);
-    return c == ProvenClass::Positive || c == ProvenClass::Negative;
+    using numeric::Enclosure;
+    if (!Enclosure::BothFit(x, y, bound_)) [[unlikely]]
+      return false;
+    const Enclosure magnitude = Abs(At(x, y));
+    return ProvenSide(magnitude, band) > 0 && ProvenSide(magnitude, 0) > 0;
   }
 
  private:
@@ -164,8 +169,12 @@ class ProvenShortcut {
     using numeric::Enclosure;
     if (!Enclosure::BothFit(px, py, bound_)) [[unlikely]]
       return ProvenClass::Unknown;
-    const Enclosure v = f_(Enclosure::Within(px, bound_), Enclosure::Within(py, bound_));
-    return ClassOf(v.WithBoundsOf(bounds_), tolerance);
+    return ClassOf(At(px, py), tolerance);
+  }
+  // f's enclosure at a sample that fits within the bound.
+  [[gnu::always_inline]] numeric::Enclosure At(Real px, Real py) const {
+    using numeric::Enclosure;
+    return f_(Enclosure::Within(px, bound_), Enclosure::Within(py, bound_)).WithBoundsOf(bounds_);
   }
 
   static Real LargestMagnitude(const WindowBounds& window) {
