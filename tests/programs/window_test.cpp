@@ -152,7 +152,13 @@ class XServer : platform::NonCopyable {
   std::string Variable() const { return "DISPLAY=" + name_; }
 
   // The window whose title starts with `program`, under a manager's frame or not.
-  std::optional<Window> FindWindow(const std::string& program) const { return FindBelow(DefaultRootWindow(display_), program + " - "); }
+  std::optional<Window> FindWindow(const std::string& program) const {
+    return FindBelow(DefaultRootWindow(display_), [&](const std::string& title) { return title.starts_with(program + " - "); });
+  }
+  // Whether a program's window says that its drawing is done.
+  bool AnyFinished() const {
+    return FindBelow(DefaultRootWindow(display_), [](const std::string& title) { return title.ends_with(" - finished: press any key"); }).has_value();
+  }
 
   std::string Title(Window window) const {
     char* name = nullptr;
@@ -218,15 +224,15 @@ class XServer : platform::NonCopyable {
   }
 
  private:
-  std::optional<Window> FindBelow(Window window, const std::string& prefix) const {
-    if (Title(window).starts_with(prefix)) return window;
+  std::optional<Window> FindBelow(Window window, const std::function<bool(const std::string&)>& titled) const {
+    if (titled(Title(window))) return window;
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     std::optional<Window> found;
     if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return found;
-    for (unsigned i = 0; i < count && !found; ++i) found = FindBelow(children[i], prefix);
+    for (unsigned i = 0; i < count && !found; ++i) found = FindBelow(children[i], titled);
     if (children != nullptr) XFree(children);
     return found;
   }
@@ -280,9 +286,12 @@ class InAWindow : public ::testing::Test {
     return nullptr;
   }
 
-  // Until the program has drawn and shown everything: while the X server is still taking in a
-  // picture or the manager placing the window, the program may be waiting for them.
+  // Until the program has drawn and shown everything: its title says the drawing is done (a
+  // starved program may look idle while it still draws), and then, while the X server is
+  // still taking in the picture or the manager placing the window, the program may be waiting
+  // for them.
   void WaitUntilShown(const Child& child) const {
+    EXPECT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 120s)) << "the drawing never finished";
     std::vector<pid_t> pids = server_->Pids();
     pids.push_back(child.Pid());
     testing_support::WaitUntilIdle(pids);
