@@ -15,11 +15,11 @@
 // double, proves the answer the Reals would give, and gives a sum it has stored before from
 // memory; a test runs every program with both and compares what they draw.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "numeric/enclosure.hpp"
+#include "numeric/real_format.hpp"
 #include "plots/common/crossing.hpp"
 #include "plots/common/frame.hpp"
 
@@ -58,7 +58,7 @@ template <class Tolerance>
 
 // A Real's bits: two Reals with the same bits are the same Real, and comparing them is one
 // integer compare, which several such compares share as one branch.
-[[gnu::always_inline]] inline std::uint64_t Bits(Real r) { return std::bit_cast<std::uint64_t>(r); }
+[[gnu::always_inline]] inline std::uint64_t Bits(Real r) { return numeric::BitCast<std::uint64_t>(r); }
 inline constexpr std::uint64_t kNoRealBits = ~std::uint64_t{0};  // a NaN's
 
 // The sums a shortcut has stored: a start, then each next from the one before with the same
