@@ -59,7 +59,7 @@ void Win32WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
     throw Unavailable("cannot open a window (" + SystemReason() + ")", hint);
   }
   screen_ = &screen;
-  shownHeight_ = screen.Height() * static_cast<double>(adapter.yAspect) / adapter.xAspect;
+  shownScreen_ = ShownScreen(screen, adapter);
 
   RECT desktop{0, 0, 1024, 768};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &desktop, 0);
@@ -67,10 +67,10 @@ void Win32WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
   const int frameWidth = static_cast<int>(frame.right - frame.left);
   const int frameHeight = static_cast<int>(frame.bottom - frame.top);
-  const int scale = std::max(1, WholeScaleWithin(static_cast<int>(kDesktopShare * (desktop.right - desktop.left)) - frameWidth,
-                                                 static_cast<int>(kDesktopShare * (desktop.bottom - desktop.top)) - frameHeight));
+  const int scale = std::max(1, shownScreen_.WholeScaleWithin(static_cast<int>(kDesktopShare * (desktop.right - desktop.left)) - frameWidth,
+                                                              static_cast<int>(kDesktopShare * (desktop.bottom - desktop.top)) - frameHeight));
   const int width = scale * screen.Width() + frameWidth;
-  const int height = ShownRows(scale) + frameHeight;
+  const int height = shownScreen_.RowsAt(scale) + frameHeight;
   const int left = static_cast<int>(desktop.left) + std::max(0, static_cast<int>(desktop.right - desktop.left) - width) / 2;
   const int top = static_cast<int>(desktop.top) + std::max(0, static_cast<int>(desktop.bottom - desktop.top) - height) / 2;
   window_ = CreateWindowExA(0, kClassName, ProgramName().c_str(), kStyle, left, top, width, height, nullptr, nullptr,
@@ -184,11 +184,11 @@ void Win32WindowDevice::Paint(HDC target) {
   RECT client;
   GetClientRect(window_, &client);
   const int width = screen_->Width();
-  const int wholeScale = WholeScaleWithin(client.right, client.bottom);
+  const int wholeScale = shownScreen_.WholeScaleWithin(client.right, client.bottom);
   const double scale =
-      wholeScale >= 1 ? wholeScale : std::min(static_cast<double>(client.right) / width, client.bottom / shownHeight_);
+      wholeScale >= 1 ? wholeScale : std::min(static_cast<double>(client.right) / width, client.bottom / shownScreen_.Height());
   const int shownWidth = static_cast<int>(std::lround(scale * width));
-  const int shownRows = ShownRows(scale);
+  const int shownRows = shownScreen_.RowsAt(scale);
   const int left = (client.right - shownWidth) / 2;
   const int top = (client.bottom - shownRows) / 2;
   const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -199,16 +199,6 @@ void Win32WindowDevice::Paint(HDC target) {
   }
   SetStretchBltMode(target, COLORONCOLOR);  // nearest neighbour
   StretchBlt(target, left, top, shownWidth, shownRows, memory_, 0, 0, width, screen_->Height(), SRCCOPY);
-}
-
-int Win32WindowDevice::ShownRows(double scale) const { return static_cast<int>(std::lround(scale * shownHeight_)); }
-
-// Sizing the window and filling it both ask this, so a window sized for a scale shows that
-// scale, whichever way the rows' count was rounded.
-int Win32WindowDevice::WholeScaleWithin(int width, int height) const {
-  int scale = 0;
-  while ((scale + 1) * screen_->Width() <= width && ShownRows(scale + 1) <= height) ++scale;
-  return scale;
 }
 
 // Every waiting message, keys included: a key pressed while drawing is remembered, not lost.

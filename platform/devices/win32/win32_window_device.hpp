@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/desktop/shown_screen.hpp"
 #include "platform/device.hpp"
 
 namespace platform {
@@ -31,14 +32,11 @@ class Win32WindowDevice : public Device {
   void Present();
   void Paint(HDC target);
   void HandleMessages();
-  int ShownRows(double scale) const;
-  // The largest whole scale at which the screen fits width x height; 0 if none does.
-  int WholeScaleWithin(int width, int height) const;
   void Shutdown();
 
   bool announce_;
   const Screen* screen_ = nullptr;
-  double shownHeight_ = 0;  // screen rows in units of a column's width
+  ShownScreen shownScreen_;
   HWND window_ = nullptr;
   HDC memory_ = nullptr;  // holds the DIB section
   HBITMAP bitmap_ = nullptr;

@@ -92,7 +92,7 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   if (driver == "x11") EndOnDisplayLoss();
   screen_ = &screen;
   adapter_ = adapter;
-  shownHeight_ = screen.Height() * static_cast<double>(adapter.yAspect) / adapter.xAspect;
+  shownScreen_ = ShownScreen(screen, adapter);
 
   // Sized first as if the desktop had no frames and one pixel a unit, then fitted to what it has.
   const Size size = FirstWindowSize(RoomOnTheDesktop(), 1);
@@ -131,14 +131,14 @@ WindowDevice::Room WindowDevice::RoomOnTheDesktop() const {
 WindowDevice::Size WindowDevice::FirstWindowSize(const Room& room, double density) const {
   const double insideWidth = density * (room.width - room.left - room.right);
   const double insideHeight = density * (room.height - room.top - room.bottom);
-  const int scale = WholeScaleWithin(static_cast<int>(std::min(density * kDesktopShare * room.width, insideWidth)),
+  const int scale = shownScreen_.WholeScaleWithin(static_cast<int>(std::min(density * kDesktopShare * room.width, insideWidth)),
                                      static_cast<int>(std::min(density * kDesktopShare * room.height, insideHeight)));
   double width = scale * screen_->Width();
-  double height = ShownRows(scale);
+  double height = shownScreen_.RowsAt(scale);
   if (scale == 0) {
-    const double fraction = std::min(insideWidth / screen_->Width(), insideHeight / shownHeight_);
+    const double fraction = std::min(insideWidth / screen_->Width(), insideHeight / shownScreen_.Height());
     width = std::floor(fraction * screen_->Width());
-    height = std::floor(fraction * shownHeight_);
+    height = std::floor(fraction * shownScreen_.Height());
   }
   return {std::max(1, static_cast<int>(std::lround(width / density))), std::max(1, static_cast<int>(std::lround(height / density)))};
 }
@@ -172,11 +172,11 @@ void WindowDevice::Present() {
   SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (const int scale = WholeScaleWithin(output.width, output.height); scale >= 1) {
+  if (const int scale = shownScreen_.WholeScaleWithin(output.width, output.height); scale >= 1) {
     ShowWhole(scale, output);
   } else {
-    const double fraction = std::min(static_cast<double>(output.width) / screen_->Width(), output.height / shownHeight_);
-    ShowReduced({std::max(1, static_cast<int>(fraction * screen_->Width())), std::max(1, static_cast<int>(fraction * shownHeight_))},
+    const double fraction = std::min(static_cast<double>(output.width) / screen_->Width(), output.height / shownScreen_.Height());
+    ShowReduced({std::max(1, static_cast<int>(fraction * screen_->Width())), std::max(1, static_cast<int>(fraction * shownScreen_.Height()))},
                 output);
   }
   SDL_RenderPresent(renderer_);
@@ -201,7 +201,7 @@ void WindowDevice::ShowWhole(int scale, Size output) {
   }
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width * static_cast<int>(sizeof(std::uint32_t)));
   const int shownWidth = scale * width;
-  const int shownRows = ShownRows(scale);
+  const int shownRows = shownScreen_.RowsAt(scale);
   const SDL_Rect target{(output.width - shownWidth) / 2, (output.height - shownRows) / 2, shownWidth, shownRows};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
@@ -245,16 +245,6 @@ void WindowDevice::ShowReduced(Size shown, Size output) {
   SDL_UpdateTexture(reducedTexture_, nullptr, pixels_.data(), shown.width * static_cast<int>(sizeof(std::uint32_t)));
   const SDL_Rect target{(output.width - shown.width) / 2, (output.height - shown.height) / 2, shown.width, shown.height};
   SDL_RenderCopy(renderer_, reducedTexture_, nullptr, &target);
-}
-
-int WindowDevice::ShownRows(double scale) const { return static_cast<int>(std::lround(scale * shownHeight_)); }
-
-// Sizing the window and filling it both ask this, so a window sized for a scale shows that
-// scale, whichever way the rows' count was rounded.
-int WindowDevice::WholeScaleWithin(int width, int height) const {
-  int scale = 0;
-  while ((scale + 1) * screen_->Width() <= width && ShownRows(scale + 1) <= height) ++scale;
-  return scale;
 }
 
 // Deals with every event except the keystrokes for the program, which stay queued in their order.

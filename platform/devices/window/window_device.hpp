@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/desktop/shown_screen.hpp"
 #include "platform/device.hpp"
 #include "platform/desktop/module_entry.hpp"
 #include "platform/non_copyable.hpp"
@@ -55,9 +56,6 @@ class WindowDevice : public Device, NonCopyable {
   void Present();
   void ShowWhole(int scale, Size output);
   void ShowReduced(Size shown, Size output);
-  int ShownRows(double scale) const;
-  // The largest whole scale at which the screen fits width x height; 0 if none does.
-  int WholeScaleWithin(int width, int height) const;
   void HandleEvents();
   void ToggleFullscreen();
   void Shutdown();
@@ -65,7 +63,7 @@ class WindowDevice : public Device, NonCopyable {
   WindowHost host_;
   const Screen* screen_ = nullptr;
   Adapter adapter_{};
-  double shownHeight_ = 0;  // screen rows in units of a column's width
+  ShownScreen shownScreen_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;  // the screen, one texel a pixel
