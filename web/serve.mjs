@@ -1,7 +1,9 @@
 // A static file server for the page, on 127.0.0.1 only.
 //   node web/serve.mjs SITE_FOLDER [PORT]   serves the folder and prints its address
 // It serves the folder's regular files to GET and HEAD and nothing else: not a file that a
-// symbolic link places outside the folder, not a FIFO or a device.
+// symbolic link places outside the folder, not a FIFO or a device. Where the build wrote a
+// compressed copy beside a file (FILE.br, FILE.gz) and the browser accepts its encoding, the
+// copy is sent in its place.
 import { constants } from 'node:fs';
 import { open, realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
@@ -18,6 +20,8 @@ const kinds = {
   '.webmanifest': 'application/manifest+json',
 };
 const methods = ['GET', 'HEAD'];
+// The encodings of the copies beside a file, best first.
+const encodings = [{ name: 'br', suffix: '.br' }, { name: 'gzip', suffix: '.gz' }];
 
 function plain(response, code, text, headers = {}) {
   response.writeHead(code, { 'Content-Type': 'text/plain; charset=utf-8', ...headers }).end(`${text}\n`);
@@ -34,6 +38,20 @@ function requestedFile(root, url) {
   }
   if (path.includes('\0')) return null;
   return normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
+}
+
+// The encodings that an Accept-Encoding header accepts, best first: the client's order of
+// preference (its q-values), the server's where they tie. A q of 0 refuses one; `*` stands
+// for every one not named.
+function acceptedEncodings(header = '') {
+  const weights = new Map();
+  for (const item of header.toLowerCase().split(',')) {
+    const [name, ...parameters] = item.split(';').map((part) => part.trim());
+    const q = parameters.map((parameter) => /^q=([0-9.]+)$/.exec(parameter)).find(Boolean);
+    if (name) weights.set(name, q ? Number(q[1]) : 1);
+  }
+  const weight = (encoding) => weights.get(encoding.name) ?? weights.get('*') ?? 0;
+  return encodings.filter((encoding) => weight(encoding) > 0).sort((a, b) => weight(b) - weight(a));
 }
 
 const inside = (root, file) => file === root || file.startsWith(root + sep);
@@ -63,7 +81,23 @@ async function openSiteFile(root, file) {
     await handle.close();
     return { code: 404 };
   }
-  return { handle, size: info.size };
+  return { handle, size: info.size, modified: info.mtimeMs };
+}
+
+// The copy of the opened file to send for the request: the compressed one of the best encoding
+// the browser accepts where the build wrote it (and it is not older than the file, which would
+// make it stale), else the file itself. Closes what it does not give.
+async function chooseCopy(root, file, opened, acceptEncoding) {
+  for (const encoding of acceptedEncodings(acceptEncoding)) {
+    const copy = await openSiteFile(root, file + encoding.suffix).catch(() => ({}));
+    if (!copy.handle) continue;
+    if (copy.modified >= opened.modified) {
+      await opened.handle.close();
+      return { ...copy, encoding: encoding.name };
+    }
+    await copy.handle.close();
+  }
+  return opened;
 }
 
 async function answer(root, request, response) {
@@ -76,21 +110,24 @@ async function answer(root, request, response) {
     plain(response, 400, 'bad request');
     return;
   }
-  const opened = inside(root, file) ? await openSiteFile(root, file) : { code: 403 };
-  if (!opened.handle) {
-    plain(response, opened.code, opened.code === 403 ? 'forbidden' : 'not found');
+  const found = inside(root, file) ? await openSiteFile(root, file) : { code: 403 };
+  if (!found.handle) {
+    plain(response, found.code, found.code === 403 ? 'forbidden' : 'not found');
     return;
   }
+  const sent = await chooseCopy(root, file, found, request.headers['accept-encoding']);
   try {
-    const body = request.method === 'HEAD' ? null : await opened.handle.readFile();
+    const body = request.method === 'HEAD' ? null : await sent.handle.readFile();
     response.writeHead(200, {
       'Content-Type': kinds[extname(file)] ?? 'application/octet-stream',
-      'Content-Length': body?.length ?? opened.size,
+      'Content-Length': body?.length ?? sent.size,
+      ...(sent.encoding && { 'Content-Encoding': sent.encoding }),
+      Vary: 'Accept-Encoding',
       'Cache-Control': 'no-cache',
     });
     response.end(body);
   } finally {
-    await opened.handle.close();
+    await sent.handle.close();
   }
 }
 

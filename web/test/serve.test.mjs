@@ -1,25 +1,32 @@
 // The page's static server: what it serves, what it refuses, and that no request stops it.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
+import { openBrowser } from './browser.mjs';
 import { serve } from '../serve.mjs';
 
-const script = join(dirname(fileURLToPath(import.meta.url)), '../serve.mjs');
+const web = join(dirname(fileURLToPath(import.meta.url)), '..');
+const script = join(web, 'serve.mjs');
+const builtSite = process.env.CURVEPLOTS_SITE ?? resolve(web, '../build/web/site');  // the built page
 
-// Sends the path as it is (no normalising, no encoding) and gives { code, headers, body }.
-function fetchRaw(url, path, method = 'GET') {
+// Sends the path as it is (no normalising, no encoding) and gives { code, headers, body, bytes }.
+function fetchRaw(url, path, method = 'GET', headers = {}) {
   return new Promise((done, fail) => {
     const { hostname, port } = new URL(url);
-    const sent = request({ hostname, port, path, method }, (response) => {
+    const sent = request({ hostname, port, path, method, headers }, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
-      response.on('end', () => done({ code: response.statusCode, headers: response.headers, body: Buffer.concat(chunks).toString() }));
+      response.on('end', () => {
+        const bytes = Buffer.concat(chunks);
+        done({ code: response.statusCode, headers: response.headers, body: bytes.toString(), bytes });
+      });
     });
     sent.on('error', fail);
     sent.end();
@@ -41,6 +48,16 @@ before(async () => {
   symlinkSync('../secret.txt', join(site, 'outside.txt'));
   symlinkSync(folder, join(site, 'up'));
   spawnSync('mkfifo', [join(site, 'fifo.js')]);
+  // Compressed copies as the build writes them; one stale, one without its file, one whose
+  // copy a symbolic link places outside the site.
+  writeFileSync(join(site, 'big.wasm'), Buffer.from(Array.from({ length: 4000 }, (_, i) => `word ${i % 97} `).join('')));
+  writeFileSync(join(site, 'stale.js'), 'stale()');
+  writeFileSync(join(site, 'lonely.js'), 'lonely()');
+  const compress = spawnSync(process.execPath, [join(web, 'compress.mjs'), ...['big.wasm', 'stale.js', 'lonely.js'].map((name) => join(site, name))], { encoding: 'utf8' });
+  assert.equal(compress.status, 0, compress.stderr);
+  for (const suffix of ['.br', '.gz']) utimesSync(join(site, `stale.js${suffix}`), 0, 0);
+  rmSync(join(site, 'lonely.js'));
+  symlinkSync('../secret.txt', join(site, 'page.js.br'));
   server = await serve(site);
 });
 
@@ -96,12 +113,73 @@ describe('serve.mjs', () => {
     }
   });
 
+  test('sends the compressed copy of the best encoding the browser accepts, and the file where none', async () => {
+    const big = readFileSync(join(folder, 'site', 'big.wasm'));
+    const decoders = { br: brotliDecompressSync, gzip: gunzipSync };
+    const cases = [
+      ['gzip, deflate, br, zstd', 'br'],
+      ['gzip', 'gzip'],
+      ['GZIP;q=1, br;q=0.5', 'gzip'],
+      ['br;q=0, gzip;q=0.1', 'gzip'],
+      ['*', 'br'],
+      ['*;q=0, gzip', 'gzip'],
+      ['br;q=0, gzip;q=0', undefined],
+      ['identity', undefined],
+      ['deflate, zstd', undefined],
+      ['', undefined],
+    ];
+    for (const [accept, encoding] of cases) {
+      const got = await fetchRaw(server.url, '/big.wasm', 'GET', { 'Accept-Encoding': accept });
+      assert.deepEqual([got.code, got.headers['content-encoding'], got.headers.vary], [200, encoding, 'Accept-Encoding'], accept);
+      assert.equal(got.headers['content-type'], 'application/wasm', accept);
+      assert.equal(got.headers['content-length'], String(got.bytes.length), accept);
+      assert.ok((encoding ? decoders[encoding](got.bytes) : got.bytes).equals(big), accept);
+      const head = await fetchRaw(server.url, '/big.wasm', 'HEAD', { 'Accept-Encoding': accept });
+      assert.deepEqual([head.headers['content-encoding'], head.headers['content-length']], [encoding, String(got.bytes.length)], `HEAD ${accept}`);
+    }
+    const accepting = { 'Accept-Encoding': 'br, gzip' };
+    for (const [path, code, body] of [['/stale.js', 200, 'stale()'], ['/lonely.js', 404, 'not found\n'], ['/page.js', 200, 'page()']]) {
+      const got = await fetchRaw(server.url, path, 'GET', accepting);
+      assert.deepEqual([got.code, got.headers['content-encoding'], got.body], [code, undefined, body], path);
+    }
+  });
+
   test('a missing site folder is one line and exit 1 at start', () => {
     for (const [name, reason] of [[join(folder, 'none'), 'no such folder'], [join(folder, 'secret.txt'), 'not a folder']]) {
       const run = spawnSync(process.execPath, [script, name, '0'], { encoding: 'utf8', timeout: 30000 });
       assert.equal(run.status, 1, name);
       assert.equal(run.stdout, '');
       assert.equal(run.stderr, `serve: ${name}: ${reason}\n`);
+    }
+  });
+});
+
+describe('the built site in a browser', () => {
+  test('the largest program is sent compressed to a browser that accepts it, at under half its size', async (t) => {
+    const wasm = readdirSync(builtSite).filter((name) => name.endsWith('.wasm'))
+      .map((name) => ({ name, size: statSync(join(builtSite, name)).size }))
+      .reduce((largest, file) => (file.size > largest.size ? file : largest));
+    const session = await openBrowser(builtSite);
+    try {
+      const page = await session.browser.newPage();
+      const network = await page.createCDPSession();
+      await network.send('Network.enable');
+      const responses = new Map();
+      network.on('Network.responseReceived', ({ requestId, response }) => responses.set(requestId, { url: response.url, headers: response.headers }));
+      const received = new Promise((done) => {
+        network.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+          const response = responses.get(requestId);
+          if (response?.url === `${session.url}${wasm.name}`) done({ ...response, encodedDataLength });
+        });
+      });
+      await page.goto(`${session.url}?program=${wasm.name.replace(/\.wasm$/, '')}`);
+      const { headers, encodedDataLength } = await received;
+      const encoding = headers['Content-Encoding'] ?? headers['content-encoding'];
+      t.diagnostic(`${wasm.name}: ${wasm.size} bytes, sent as ${encoding} in ${encodedDataLength} (${(encodedDataLength / wasm.size).toFixed(2)} of it)`);
+      assert.ok(encoding === 'br' || encoding === 'gzip', `sent with Content-Encoding ${encoding}`);
+      assert.ok(encodedDataLength < wasm.size / 2, `${encodedDataLength} bytes sent for ${wasm.size}`);
+    } finally {
+      await session.close();
     }
   });
 });
