@@ -1,8 +1,10 @@
 // The page's static server: what it serves, what it refuses, and that no request stops it.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
+import { once } from 'node:events';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
-import { request } from 'node:http';
+import { Agent, request } from 'node:http';
+import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -17,10 +19,10 @@ const script = join(web, 'serve.mjs');
 const builtSite = process.env.CURVEPLOTS_SITE ?? resolve(web, '../build/web/site');  // the built page
 
 // Sends the path as it is (no normalising, no encoding) and gives { code, headers, body, bytes }.
-function fetchRaw(url, path, method = 'GET', headers = {}) {
+function fetchRaw(url, path, method = 'GET', headers = {}, agent = undefined) {
   return new Promise((done, fail) => {
     const { hostname, port } = new URL(url);
-    const sent = request({ hostname, port, path, method, headers }, (response) => {
+    const sent = request({ hostname, port, path, method, headers, agent }, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
       response.on('end', () => {
@@ -32,6 +34,74 @@ function fetchRaw(url, path, method = 'GET', headers = {}) {
     sent.end();
   });
 }
+
+// Sends `count` GETs of `path`, `parallel` at a time on kept-alive connections; gives how many
+// times each status and body came back.
+async function fetchMany(url, path, count, parallel = 16) {
+  const agent = new Agent({ keepAlive: true, maxSockets: parallel });
+  const outcomes = {};
+  let sent = 0;
+  const client = async () => {
+    while (sent++ < count) {
+      const got = await fetchRaw(url, path, 'GET', {}, agent);
+      const outcome = `${got.code} ${got.body}`;
+      outcomes[outcome] = (outcomes[outcome] ?? 0) + 1;
+    }
+  };
+  await Promise.all(Array.from({ length: parallel }, client));
+  agent.destroy();
+  return outcomes;
+}
+
+// The server as a process of its own, under the shell's `limits` (such as `ulimit -n 64`):
+// gives { url, pid, stop }.
+async function serveApart(site, limits = ':') {
+  const child = spawn('sh', ['-c', `${limits} && exec "$0" "$1" "$2" 0`, process.execPath, script, site], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let output = '';
+  const url = await new Promise((done, fail) => {
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const address = / at (http:\S+) /.exec(output);
+      if (address) done(address[1]);
+    });
+    child.once('exit', (status) => fail(new Error(`the server ended (${status}): ${output}`)));
+  });
+  return {
+    url,
+    pid: child.pid,
+    async stop() {
+      child.kill();
+      await once(child, 'exit');
+    },
+  };
+}
+
+// A connection that asks for `path`, takes the first bytes of the answer and then reads no more.
+async function stalledReader(url, path) {
+  const { hostname, port } = new URL(url);
+  const socket = connect(Number(port), hostname);
+  await once(socket, 'connect');
+  socket.write(`GET ${path} HTTP/1.1\r\nHost: ${hostname}\r\n\r\n`);
+  await once(socket, 'data');
+  socket.pause();
+  return socket;
+}
+
+// Swaps two names, again and again, as one step each (renameat2 with RENAME_EXCHANGE).
+const exchangeSource = `
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <stdio.h>
+int main(int argc, char **argv) {
+  if (argc != 3) return 2;
+  for (;;) {
+    if (renameat2(AT_FDCWD, argv[1], AT_FDCWD, argv[2], RENAME_EXCHANGE) != 0) {
+      perror("renameat2");
+      return 1;
+    }
+  }
+}
+`;
 
 let folder;
 let server;
@@ -150,6 +220,91 @@ describe('serve.mjs', () => {
       assert.equal(run.status, 1, name);
       assert.equal(run.stdout, '');
       assert.equal(run.stderr, `serve: ${name}: ${reason}\n`);
+    }
+  });
+});
+
+describe('serve.mjs under pressure', () => {
+  test('a folder swapped for a symbolic link to outside, over and over: no byte from outside in 20,000 requests', async (t) => {
+    const race = join(folder, 'race');
+    mkdirSync(join(race, 'site', 'folder'), { recursive: true });
+    mkdirSync(join(race, 'outside'));
+    writeFileSync(join(race, 'site', 'folder', 'file.txt'), 'inside');
+    writeFileSync(join(race, 'outside', 'file.txt'), 'outside');
+    symlinkSync('../outside', join(race, 'site', 'link'));
+    const exchange = join(race, 'exchange');
+    const built = spawnSync('cc', ['-O2', '-x', 'c', '-o', exchange, '-'], { input: exchangeSource, encoding: 'utf8' });
+    assert.equal(built.status, 0, built.stderr);
+    const own = await serve(join(race, 'site'));
+    const swapper = spawn(exchange, [join(race, 'site', 'folder'), join(race, 'site', 'link')], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let outcomes;
+    try {
+      outcomes = await fetchMany(own.url, '/folder/file.txt', 20000);
+    } finally {
+      swapper.kill();
+      await own.close();
+    }
+    const [status, signal] = await once(swapper, 'exit');
+    assert.equal(signal, 'SIGTERM', `the swapper ended by itself (${status}): ${swapper.stderr.read()}`);
+    t.diagnostic(`outcomes of 20000 requests: ${JSON.stringify(outcomes)}`);
+    assert.deepEqual(Object.keys(outcomes).sort(), ['200 inside', '403 forbidden\n']);
+  });
+
+  test('a 50 MB file to 40 readers that stall: the server stays under 200 MB and goes on', async (t) => {
+    const site = join(folder, 'large');
+    mkdirSync(site);
+    writeFileSync(join(site, 'large.bin'), Buffer.alloc(50 << 20, 'a large file '));
+    writeFileSync(join(site, 'small.txt'), 'small');
+    const own = await serveApart(site);
+    try {
+      const readers = await Promise.all(Array.from({ length: 40 }, () => stalledReader(own.url, '/large.bin')));
+      await new Promise((done) => setTimeout(done, 500));
+      const peak = Number(/^VmHWM:\s+(\d+) kB$/m.exec(readFileSync(`/proc/${own.pid}/status`, 'utf8'))[1]) / 1024;
+      t.diagnostic(`the server's peak resident memory with 40 stalled readers of 50 MB: ${peak.toFixed(0)} MB`);
+      assert.ok(peak < 200, `${peak.toFixed(0)} MB`);
+      for (const reader of readers) reader.destroy();
+      assert.equal((await fetchRaw(own.url, '/small.txt')).body, 'small');
+    } finally {
+      await own.stop();
+    }
+  });
+
+  test('with no descriptor left it answers 503, not 404, and goes on once there are', async () => {
+    const own = await serveApart(join(folder, 'site'), 'ulimit -n 64');
+    const agent = new Agent({ keepAlive: true, maxSockets: 1 });
+    const hogs = [];
+    try {
+      assert.equal((await fetchRaw(own.url, '/page.js', 'GET', {}, agent)).code, 200);
+      // More connections than the server has descriptors for: it takes what it can and drops
+      // the rest, the first one dropped showing that none is left.
+      const { hostname, port } = new URL(own.url);
+      const dropped = new Promise((done) => {
+        for (let i = 0; i < 100; ++i) {
+          const hog = connect(Number(port), hostname).on('error', () => {}).on('close', done);
+          hogs.push(hog);
+        }
+      });
+      await dropped;
+      const starved = await fetchRaw(own.url, '/page.js', 'GET', {}, agent);
+      assert.deepEqual([starved.code, starved.headers['retry-after']], [503, '1']);
+      for (const hog of hogs) hog.destroy();
+      let got;
+      for (let tries = 0; tries < 50 && got?.code !== 200; ++tries) got = await fetchRaw(own.url, '/page.js', 'GET', {}, agent);
+      assert.deepEqual([got.code, got.body], [200, 'page()']);
+    } finally {
+      for (const hog of hogs) hog.destroy();
+      agent.destroy();
+      await own.stop();
+    }
+  });
+
+  test('a site folder of / is served as any other', async () => {
+    const own = await serve('/');
+    try {
+      assert.equal((await fetchRaw(own.url, join(folder, 'site', 'page.js'))).body, 'page()');
+      assert.equal((await fetchRaw(own.url, join(folder, 'site', 'missing.js'))).code, 404);
+    } finally {
+      await own.close();
     }
   });
 });
