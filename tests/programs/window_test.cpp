@@ -310,7 +310,9 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   const auto child = Start(BANDPLOT_PATH);
   ASSERT_NE(child, nullptr);
   WaitUntilShown(*child);  // the drawing is done and shown
-  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/" CURVEPLOTS_WINDOW_MODULE), std::string::npos);
+  const std::string mapped = testing_support::MappedFiles(child->Pid());
+  EXPECT_NE(mapped.find("/" CURVEPLOTS_WINDOW_MODULE), std::string::npos);
+  EXPECT_EQ(mapped.find("/libGL"), std::string::npos) << "a GL stack, which the screen needs not";
   const Window window = WindowOf("bandplot");
   const std::optional<testing_support::Image> shot = server_->Capture(window);
   ASSERT_TRUE(shot.has_value()) << "no window to capture";
@@ -331,6 +333,15 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   const testing_support::ProcessResult result = child->Wait(20s);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+// SDL's own variables still choose how the window is drawn.
+TEST_F(InAWindow, SdlsVariablesMayChooseAnotherRenderer) {
+  const auto child = Start(SCANPLOT_PATH, {"SDL_RENDER_DRIVER=opengl", "SDL_FRAMEBUFFER_ACCELERATION=1"});
+  ASSERT_NE(child, nullptr);
+  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/libGL"), std::string::npos) << "not the renderer asked for";
+  server_->Close(WindowOf("scanplot"));
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
 }
 
 // The window is sized for the largest whole scale whose picture, in the adapter's pixel

@@ -4,18 +4,16 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/desktop/window_controls.hpp"
 #include "platform/devices/window/display_loss.hpp"
+#include "platform/devices/window/display_probe.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {
@@ -25,7 +23,6 @@ namespace {
 constexpr std::uint64_t kFrameMs = 16;  // about the display rate
 constexpr int kKeyWaitMs = 10;
 constexpr double kDesktopShare = 0.9;  // of the usable desktop a window at a whole scale takes at most
-constexpr std::chrono::seconds kAnswerTime{5};  // for the display server to answer a new connection
 
 WindowKey KeyOf(SDL_Keycode key) {
   switch (key) {
@@ -52,23 +49,14 @@ void ChooseVideoDriver() {
 }
 
 // Starting the video connects to the display server and waits for its answer, however long
-// a server that takes connections and says nothing keeps it waiting. So the start runs on a
-// thread of its own and is given up after a while, the thread left stuck until the process
-// ends. Returns why it failed, if it did.
+// a server that takes connections and says nothing keeps it waiting: so the servers are asked
+// first (by a child process, given up after a while), and SDL starts on this thread, the one
+// that uses it, only once one has answered. Returns why it failed, if it did.
 std::optional<std::string> StartVideo() {
-  std::promise<std::optional<std::string>> started;
-  std::future<std::optional<std::string>> outcome = started.get_future();
-  std::thread(
-      [](std::promise<std::optional<std::string>> promise) {
-        // SDL keeps its error message per thread.
-        promise.set_value(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? std::nullopt : std::optional<std::string>(SDL_GetError()));
-      },
-      std::move(started))
-      .detach();
-  if (outcome.wait_for(kAnswerTime) == std::future_status::timeout) {
-    return "the display server did not answer within " + std::to_string(kAnswerTime.count()) + " s";
-  }
-  return outcome.get();
+  const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (std::optional<std::string> silent = SilentDisplay(drivers != nullptr ? drivers : "")) return silent;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+  return std::nullopt;
 }
 
 }  // namespace
@@ -79,14 +67,21 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   const std::string hint = HeadlessHint();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A 16-colour screen scaled by whole numbers needs no GL stack, whose loading (a software
+  // rasteriser and a compiler where there is no GPU) would take longer than the whole rest of
+  // the start: SDL's own renderer on the window's surface, shared with the X server. Hints, so
+  // that a user's SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION still chooses.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   ChooseVideoDriver();
   if (const std::optional<std::string> failure = StartVideo()) {
+    SDL_Quit();  // what the hints and a failed start hold
     throw Unavailable("no display to open a window on (" + *failure + ")", hint);
   }
   // Without a display SDL may fall back to a driver that shows nothing; a key could never come.
   const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if (driver != "x11" && driver != "wayland") {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
     throw Unavailable("no display to open a window on (video driver '" + std::string(driver) + "')", hint);
   }
   if (driver == "x11") EndOnDisplayLoss();
@@ -315,7 +310,7 @@ void WindowDevice::Shutdown() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (screen_ != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (screen_ != nullptr) SDL_Quit();
   }
   reducedTexture_ = nullptr;
   texture_ = nullptr;
