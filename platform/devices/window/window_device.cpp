@@ -168,7 +168,11 @@ void WindowDevice::Present() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (const int scale = shownScreen_.WholeScaleWithin(output.width, output.height); scale >= 1) {
-    ShowWhole(scale, output);
+    if (shownScreen_.RowsWholeAt(scale)) {
+      ShowWhole(scale, output);
+    } else {
+      ShowSharp(scale, output);
+    }
   } else {
     const double fraction = std::min(static_cast<double>(output.width) / screen_->Width(), output.height / shownScreen_.Height());
     ShowReduced({std::max(1, static_cast<int>(fraction * screen_->Width())), std::max(1, static_cast<int>(fraction * shownScreen_.Height()))},
@@ -204,12 +208,6 @@ void WindowDevice::ShowWhole(int scale, Size output) {
 // Each window pixel stands for a block of screen pixels and shows a drawn one (not the
 // background) where the block has one, so that no line, however thin, drops out.
 void WindowDevice::ShowReduced(Size shown, Size output) {
-  if (reducedTexture_ == nullptr || shown.width != reducedSize_.width || shown.height != reducedSize_.height) {
-    if (reducedTexture_ != nullptr) SDL_DestroyTexture(reducedTexture_);
-    reducedTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shown.width, shown.height);
-    reducedSize_ = shown;
-    if (reducedTexture_ == nullptr) return;
-  }
   std::array<std::uint32_t, 16> colours{};
   for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
   // Window pixel i covers screen pixels [first(i), first(i + 1)), at least one.
@@ -237,9 +235,49 @@ void WindowDevice::ShowReduced(Size shown, Size output) {
       *out++ = colours[drawn];
     }
   }
-  SDL_UpdateTexture(reducedTexture_, nullptr, pixels_.data(), shown.width * static_cast<int>(sizeof(std::uint32_t)));
+  ShowPixels(shown, output);
+}
+
+// At a whole scale of tall (or wide) pixels: each window row the share-weighted mix of the
+// screen rows it covers (ShownScreen::RowShares), each column `scale` window pixels wide.
+void WindowDevice::ShowSharp(int scale, Size output) {
+  const int width = screen_->Width();
+  const Size shown{scale * width, shownScreen_.RowsAt(scale)};
+  pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height)));
+  std::vector<std::array<std::uint32_t, 3>> mixed(static_cast<std::size_t>(width));
+  std::uint32_t* out = pixels_.data();
+  const auto whole = static_cast<std::uint32_t>(shownScreen_.ScreenRows());
+  for (int row = 0; row < shown.height; ++row) {
+    std::fill(mixed.begin(), mixed.end(), std::array<std::uint32_t, 3>{});
+    shownScreen_.RowShares(row, shown.height, [&](int y, int share) {
+      const std::span<const std::uint8_t> indices = screen_->Row(y);
+      for (std::size_t x = 0; x < mixed.size(); ++x) {
+        const std::uint32_t rgb = screen_->Shown(indices[x]);
+        for (int channel = 0; channel < 3; ++channel) {
+          mixed[x][static_cast<std::size_t>(channel)] += ((rgb >> (16 - 8 * channel)) & 0xFFU) * static_cast<std::uint32_t>(share);
+        }
+      }
+    });
+    for (const std::array<std::uint32_t, 3>& sum : mixed) {
+      const auto channel = [&](std::size_t i) { return (sum[i] + whole / 2) / whole; };
+      const std::uint32_t rgb = 0xFF000000U | channel(0) << 16 | channel(1) << 8 | channel(2);
+      out = std::fill_n(out, scale, rgb);
+    }
+  }
+  ShowPixels(shown, output);
+}
+
+// The first shown.width x shown.height of pixels_, one texel a window pixel, in the middle.
+void WindowDevice::ShowPixels(Size shown, Size output) {
+  if (shownTexture_ == nullptr || shown.width != shownSize_.width || shown.height != shownSize_.height) {
+    if (shownTexture_ != nullptr) SDL_DestroyTexture(shownTexture_);
+    shownTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shown.width, shown.height);
+    shownSize_ = shown;
+    if (shownTexture_ == nullptr) return;
+  }
+  SDL_UpdateTexture(shownTexture_, nullptr, pixels_.data(), shown.width * static_cast<int>(sizeof(std::uint32_t)));
   const SDL_Rect target{(output.width - shown.width) / 2, (output.height - shown.height) / 2, shown.width, shown.height};
-  SDL_RenderCopy(renderer_, reducedTexture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, shownTexture_, nullptr, &target);
 }
 
 // Deals with every event except the keystrokes for the program, which stay queued in their order.
@@ -306,13 +344,13 @@ void WindowDevice::Close() { Shutdown(); }
 
 void WindowDevice::Shutdown() {
   if (!DisplayLost()) {
-    if (reducedTexture_ != nullptr) SDL_DestroyTexture(reducedTexture_);
+    if (shownTexture_ != nullptr) SDL_DestroyTexture(shownTexture_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     if (screen_ != nullptr) SDL_Quit();
   }
-  reducedTexture_ = nullptr;
+  shownTexture_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
