@@ -79,6 +79,49 @@ add_custom_command(
 add_custom_target(curveplots_changelog ALL DEPENDS changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_folder})
 
+# On a desktop a program is started from the menu: a launcher each in share/applications, its
+# icons (drawn from its picture) in the hicolor theme, and an AppStream entry in
+# share/metainfo for software centres. Their words are the program's TITLE
+# (plots/CMakeLists.txt); the AppStream id is the maintainers' domain reversed, and the
+# release the changelog's latest.
+if(NOT WIN32)
+  # (a changelog's date is `date -R`'s: "Thu, 24 Dec 2026 00:00:00 +0000")
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(month_numbers 01 02 03 04 05 06 07 08 09 10 11 12)
+  file(STRINGS ${changelog} latest_signature LIMIT_COUNT 1 REGEX "^ -- ")
+  string(REGEX REPLACE "^ -- .*>  [A-Za-z]+, ([0-9]+) ([A-Za-z]+) ([0-9]+) .*" "\\1;\\2;\\3" release "${latest_signature}")
+  list(GET release 0 day)
+  list(GET release 1 month)
+  list(GET release 2 year)
+  list(FIND months ${month} month)
+  list(GET month_numbers ${month} month)
+  set(release_date ${year}-${month}-${day})
+  string(REGEX REPLACE ".*@([^>]*)>.*" "\\1" domain "${latest_maintainer}")
+  string(REPLACE "." ";" domain_parts ${domain})
+  list(REVERSE domain_parts)
+  list(JOIN domain_parts "." reversed_domain)
+  set(icon_sizes 48 128 256)
+  foreach(program ${CURVEPLOTS_PROGRAMS})
+    get_property(title GLOBAL PROPERTY curveplots_title_${program})
+    string(SUBSTRING "${title}" 0 1 first)
+    string(SUBSTRING "${title}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    set(title_sentence "${first}${rest}")
+    set(app_id ${reversed_domain}.${program})
+    configure_file(cmake/desktop/launcher.desktop.in ${PROJECT_BINARY_DIR}/desktop/${program}.desktop @ONLY)
+    configure_file(cmake/desktop/metainfo.xml.in ${PROJECT_BINARY_DIR}/desktop/${app_id}.metainfo.xml @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/desktop/${program}.desktop DESTINATION share/applications)
+    install(FILES ${PROJECT_BINARY_DIR}/desktop/${app_id}.metainfo.xml DESTINATION share/metainfo)
+    curveplots_icons(PICTURE ${PROJECT_SOURCE_DIR}/docs/${program}.png FOLDER ${PROJECT_BINARY_DIR}/icons/${program}
+                     SIZES ${icon_sizes} OUTPUTS icons)
+    add_custom_target(${program}_icons ALL DEPENDS ${icons})
+    foreach(size ${icon_sizes})
+      install(FILES ${PROJECT_BINARY_DIR}/icons/${program}/icon-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+              RENAME ${program}.png)
+    endforeach()
+  endforeach()
+endif()
+
 set(CPACK_PACKAGE_NAME curveplots)
 set(CPACK_PACKAGE_VENDOR "curveplots")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
