@@ -1,12 +1,12 @@
 #include "platform/devices/window/display_probe.hpp"
 
-#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,11 +20,12 @@ namespace {
 
 constexpr std::chrono::seconds kAnswerTime{5};  // for a display server to answer a new connection
 
+// The connection's setup alone, one exchange with the server.
 bool XAnswers() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool answered = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answered;
 }
 
 // The compositor's library is SDL's to load; the child asks it by name, as SDL does.
