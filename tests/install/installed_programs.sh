@@ -89,14 +89,17 @@ for program in "${programs[@]}"; do
   name=$(sed -n '/^\.SH NAME$/{n;p}' <<<"$page")
   grep -q "^$program \\\\- [a-z]" <<<"$name" || fail "the man page's NAME is not '$program \\- what it does': $name"
   [ ${#name} -lt 80 ] || fail "the man page's NAME line is ${#name} characters long"
-  for key in F11 Ctrl+F5; do grep -q "$key" <<<"$page" || fail "the man page of $program does not name $key"; done
+  # The window's own keys, where the build has a window.
+  window_keys=()
+  [ ! -e "$build/$module" ] || window_keys=(F11 Ctrl+F5)
+  for key in "${window_keys[@]}"; do grep -q "$key" <<<"$page" || fail "the man page of $program does not name $key"; done
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/$program.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man finds fault with the page of $program: $warnings"
 
   said=$("$root/bin/$program" --version) || fail "$program --version failed"
   [ "$said" = "$program $version" ] || fail "$program --version says '$said', not '$program $version'"
   help=$("$root/bin/$program" --help) || fail "$program --help failed"
-  for key in F11 Ctrl+F5; do grep -q "$key" <<<"$help" || fail "$program --help does not name $key"; done
+  for key in "${window_keys[@]}"; do grep -q "$key" <<<"$help" || fail "$program --help does not name $key"; done
 done
 [ -f "$source/LICENSE" ] && grep -q "^MIT License" "$source/LICENSE" || fail "no MIT LICENSE at the top of the sources"
 copyright=$root/share/doc/curveplots/copyright
