@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "platform/devices/display.hpp"
@@ -30,8 +32,15 @@ std::string Roff(std::string_view text) {
   return out;
 }
 
-std::string Bold(std::string_view text) { return "\\fB" + Roff(text) + "\\fR"; }
-std::string Italic(std::string_view text) { return "\\fI" + Roff(text) + "\\fR"; }
+// Appended piece by piece rather than summed: GCC 12 draws false overlap warnings
+// (-Wrestrict) from sums of literals and strings in an optimised build.
+std::string Styled(std::string_view font, std::string_view text) {
+  std::string styled = "\\f";
+  styled.append(font).append(Roff(text)).append("\\fR");
+  return styled;
+}
+std::string Bold(std::string_view text) { return Styled("B", text); }
+std::string Italic(std::string_view text) { return Styled("I", text); }
 
 std::string Upper(std::string_view text) {
   std::string upper(text);
@@ -40,86 +49,95 @@ std::string Upper(std::string_view text) {
 }
 
 // "BGI_ADAPTER=vga|ega|ibm8514", the values in bold, a form in italics.
-std::string Assignment(const platform::Setting& setting) {
-  std::string values;
-  if (setting.choices.empty()) {
-    values = Italic(setting.value);
-  } else {
-    for (const std::string_view choice : setting.choices) values += (values.empty() ? "" : "|") + Bold(choice);
-  }
-  return Bold(setting.variable) + "=" + values;
+void Assignment(std::ostream& page, const platform::Setting& setting) {
+  page << Bold(setting.variable) << "=";
+  if (setting.choices.empty()) page << Italic(setting.value);
+  for (std::size_t i = 0; i < setting.choices.size(); ++i) page << (i > 0 ? "|" : "") << Bold(setting.choices[i]);
 }
 
-std::string Environment() {
-  std::string section = ".SH ENVIRONMENT\n";
+// A tagged paragraph: the tag on its line, the text indented below.
+void Tagged(std::ostream& page, std::string_view tag, std::string_view text) { page << ".TP\n" << tag << "\n" << Roff(text) << "\n"; }
+
+void Environment(std::ostream& page) {
+  page << ".SH ENVIRONMENT\n";
   for (const platform::Setting& setting : worldwin::kSettings) {
-    section += ".TP\n" + Assignment(setting) + "\n" + Roff(setting.meaning) + ". ";
-    section += setting.fallback.empty() ? std::string("Unset by default.") : "Default: " + Bold(setting.fallback) + ".";
-    section += "\n";
+    page << ".TP\n";
+    Assignment(page, setting);
+    page << "\n" << Roff(setting.meaning) << ". ";
+    if (setting.fallback.empty()) {
+      page << "Unset by default.\n";
+    } else {
+      page << "Default: " << Bold(setting.fallback) << ".\n";
+    }
   }
-  section += ".PP\n" + Roff("An empty value counts as unset. A bad value is one line on standard error and exit status 1, "
-                            "before anything is drawn.\n");
-  section += ".TP\n" + Bold("DISPLAY") + ", " + Bold("WAYLAND_DISPLAY") + "\n" +
-             Roff("The display to open the window on: X11, or Wayland first where WAYLAND_DISPLAY is set. "
-                  "A server that does not answer within 5 s counts as none.\n");
-  section += ".TP\n" + Bold("SDL_VIDEODRIVER") + ", " + Bold("SDL_RENDER_DRIVER") + ", " + Bold("SDL_FRAMEBUFFER_ACCELERATION") +
-             "\n" + Roff("SDL's own choices of display and drawing, which the window follows where they are set.\n");
-  return section;
+  page << ".PP\n"
+       << Roff("An empty value counts as unset. A bad value is one line on standard error and exit status 1, before "
+               "anything is drawn.\n");
+  page << ".TP\n" << Bold("DISPLAY") << ", " << Bold("WAYLAND_DISPLAY") << "\n"
+       << Roff("The display to open the window on: X11, or Wayland first where WAYLAND_DISPLAY is set. A server that "
+               "does not answer within 5 s counts as none.\n");
+  page << ".TP\n" << Bold("SDL_VIDEODRIVER") << ", " << Bold("SDL_RENDER_DRIVER") << ", " << Bold("SDL_FRAMEBUFFER_ACCELERATION")
+       << "\n" << Roff("SDL's own choices of display and drawing, which the window follows where they are set.\n");
 }
 
-std::string Keys() {
-  std::string section = ".SH KEYS\n" +
-                        Roff("Any key ends the wait once the screen is finished; a key pressed while the program draws is "
-                             "kept and ends the wait at once. Closing the window counts as a key.");
+void Keys(std::ostream& page) {
   const std::span<const platform::DisplayKey> keys = platform::DisplayKeys();
-  if (!keys.empty()) section += Roff(" In the window these keys are its own: they are never kept and never end the wait.");
-  section += "\n";
-  for (const platform::DisplayKey& key : keys) section += ".TP\n" + Bold(key.keys) + "\n" + Roff(key.action) + ".\n";
-  section += ".PP\n" + Roff("Headless, on a terminal, any keystroke ends the wait and is left for the shell; when standard "
-                            "input is not a terminal, its end or any data on it does.\n");
-  return section;
+  page << ".SH KEYS\n"
+       << Roff("Any key ends the wait once the screen is finished; a key pressed while the program draws is kept and "
+               "ends the wait at once.");
+  if (!keys.empty()) {
+    page << Roff(" Closing the window counts as a key. In the window these keys are its own: they are never kept and "
+                 "never end the wait.");
+  }
+  page << "\n";
+  for (const platform::DisplayKey& key : keys) Tagged(page, Bold(key.keys), std::string(key.action) + ".");
+  page << ".PP\n"
+       << Roff("Headless, on a terminal, any keystroke ends the wait and is left for the shell; when standard input is "
+               "not a terminal, its end or any data on it does.\n");
 }
 
 }  // namespace
 
 std::string ManPage(const PlotProgram& program, const ManPageFacts& facts) {
-  const std::string name = program.name;
-  std::string page = ".TH " + Upper(name) + " 1 " + std::string(facts.date) + " \"curveplots " + std::string(facts.version) +
-                     "\" \"User Commands\"\n";
-  page += ".SH NAME\n" + Roff(name) + " \\- " + Roff(facts.title) + "\n";
-  page += ".SH SYNOPSIS\n" + Bold(name) + "\n.br\n" + Bold(name) + " [" + Bold("--help") + " | " + Bold("--version") + "]\n";
-  page += ".SH DESCRIPTION\n" + Roff(std::string(program.summary) +
-                                     ", over the world window [-5, 5] x [-5, 5], on a white screen inside a frame with both "
-                                     "axes, marks the screen as finished and waits for a key. It computes exactly as its "
-                                     "16-bit original did: every variable a 6-byte real, every expression evaluated in "
-                                     "80-bit extended precision and rounded once when it is stored, so that the picture "
-                                     "is the same pixel for pixel on every CPU.\n");
-  page += ".PP\n" + Roff("With a display it draws in a window, at the largest whole scale that fits the desktop and in the "
-                         "adapter's pixel proportions (tall pixels sharply scaled), resizable and letterboxed; the title "
-                         "says the program, the adapter, its mode and whether it is drawing or finished. Without a "
-                         "display, or with BGI_SNAPSHOT set, it draws headless and writes the screen to a PNG file when it "
-                         "ends.\n");
-  page += ".SH OPTIONS\n.TP\n" + Bold("--help") + "\n" + Roff("Print the settings and the window's keys, and exit.\n") +
-          ".TP\n" + Bold("--version") + "\n" + Roff("Print the program's name and version, and exit.\n");
-  page += Environment();
-  page += ".SH FILES\n.TP\n" + Roff("The snapshot (BGI_SNAPSHOT) and the trace (WORLDWIN_TRACE)\n") +
-          Roff("are written when the program ends. A regular file is replaced whole: written beside it, then renamed "
-               "over it, keeping its mode. A symbolic link stays and the file it names is replaced. Anything else (a "
-               "FIFO, a device) is written through. A file that cannot be written is refused before drawing; should "
-               "writing fail at the end, or a signal end the program, the earlier file stays as it was and nothing is "
-               "left behind.\n") +
-          ".TP\n" + Italic("PROGRAM-ADAPTER-N") + Roff(".png\n") +
-          Roff("A screenshot (Ctrl+F5) in the current folder, with the lowest N that no file has: an existing file is "
-               "never replaced.\n");
-  page += Keys();
-  page += ".SH EXIT STATUS\n.TP\n0\n" + Roff("The screen was drawn and a key ended the wait; or --help or --version was written.\n") +
-          ".TP\n1\n" + Roff("A bad setting, no display to draw on, a file that could not be written, or out of memory: one "
-                             "line on standard error says which.\n") +
-          ".TP\n2\n" + Roff("An argument other than --help or --version.\n");
-  page += ".SH SEE ALSO\n";
-  for (const std::string_view other : facts.others) page += ".BR " + Roff(other) + " (1),\n";
-  page += Roff("and the README in /usr/share/doc/curveplots/.\n");
-  return page;
+  const std::string_view name = program.name;
+  std::ostringstream page;
+  page << ".TH " << Upper(name) << " 1 " << facts.date << " \"curveplots " << facts.version << "\" \"User Commands\"\n";
+  page << ".SH NAME\n" << Roff(name) << " \\- " << Roff(facts.title) << "\n";
+  page << ".SH SYNOPSIS\n" << Bold(name) << "\n.br\n" << Bold(name) << " [" << Bold("--help") << " | " << Bold("--version") << "]\n";
+  page << ".SH DESCRIPTION\n" << Roff(program.summary)
+       << Roff(", over the world window [-5, 5] x [-5, 5], on a white screen inside a frame with both axes, marks the "
+               "screen as finished and waits for a key. It computes exactly as its 16-bit original did: every variable "
+               "a 6-byte real, every expression evaluated in 80-bit extended precision and rounded once when it is "
+               "stored, so that the picture is the same pixel for pixel on every CPU.\n");
+  page << ".PP\n"
+       << Roff("With a display it draws in a window, at the largest whole scale that fits the desktop and in the "
+               "adapter's pixel proportions (tall pixels sharply scaled), resizable and letterboxed; the title says the "
+               "program, the adapter, its mode and whether it is drawing or finished. Without a display, or with "
+               "BGI_SNAPSHOT set, it draws headless and writes the screen to a PNG file when it ends.\n");
+  page << ".SH OPTIONS\n";
+  Tagged(page, Bold("--help"), "Print the settings and the window's keys, and exit.");
+  Tagged(page, Bold("--version"), "Print the program's name and version, and exit.");
+  Environment(page);
+  page << ".SH FILES\n";
+  Tagged(page, Roff("The snapshot (BGI_SNAPSHOT) and the trace (WORLDWIN_TRACE)"),
+         "are written when the program ends. A regular file is replaced whole: written beside it, then renamed over "
+         "it, keeping its mode. A symbolic link stays and the file it names is replaced. Anything else (a FIFO, a "
+         "device) is written through. A file that cannot be written is refused before drawing; should writing fail at "
+         "the end, or a signal end the program, the earlier file stays as it was and nothing is left behind.");
+  Tagged(page, Italic("PROGRAM-ADAPTER-N") + ".png",
+         "A screenshot (Ctrl+F5) in the current folder, with the lowest N that no file has: an existing file is never "
+         "replaced.");
+  Keys(page);
+  page << ".SH EXIT STATUS\n";
+  Tagged(page, "0", "The screen was drawn and a key ended the wait; or --help or --version was written.");
+  Tagged(page, "1",
+         "A bad setting, no display to draw on, a file that could not be written, or out of memory: one line on "
+         "standard error says which.");
+  Tagged(page, "2", "An argument other than --help or --version.");
+  page << ".SH SEE ALSO\n";
+  for (const std::string_view other : facts.others) page << ".BR " << Roff(other) << " (1),\n";
+  page << Roff("and the README in /usr/share/doc/curveplots/.\n");
+  return page.str();
 }
 
 int WriteManPage(const PlotProgram& program, int argc, char** argv) {
