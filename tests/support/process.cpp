@@ -46,6 +46,14 @@ Child::~Child() {
 
 ProcessResult RunProcess(const Launch& launch, milliseconds timeout) { return Child(launch).Wait(timeout); }
 
+bool WaitFor(const std::function<bool()>& done, milliseconds timeout) {
+  for (auto end = std::chrono::steady_clock::now() + timeout; !done();) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return true;
+}
+
 // A process that wakes often to look for a key waits a little for a processor each time on a
 // loaded machine; a starved busy one waits all the time.
 void WaitUntilIdle(const std::vector<pid_t>& pids) {

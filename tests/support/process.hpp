@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ double DemandSeconds(pid_t pid);
 std::string MappedFiles(pid_t pid);
 // Sets an environment variable of this process; nullptr removes it.
 void SetVariable(const char* name, const char* value);
+// Whether `done` comes true within `timeout`, asked every 50 ms.
+bool WaitFor(const std::function<bool()>& done, milliseconds timeout = std::chrono::seconds(30));
+
 // Waits (at most two minutes) until the processes use next to no processor time, and not for
 // want of a processor: the loaded machine of a CI run starves a busy process.
 void WaitUntilIdle(const std::vector<pid_t>& pids);
