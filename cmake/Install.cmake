@@ -50,7 +50,9 @@ else()
   set(doc_folder share/doc/curveplots)
 endif()
 install(FILES README.md DESTINATION ${doc_folder})
-install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION ${doc_folder}/docs)
+list(TRANSFORM CURVEPLOTS_PROGRAMS PREPEND docs/ OUTPUT_VARIABLE pictures)
+list(TRANSFORM pictures APPEND .png)
+install(FILES ${pictures} DESTINATION ${doc_folder}/docs)
 install(FILES cmake/debian/copyright DESTINATION ${doc_folder})
 
 # The changelog names each version and who made it: its latest entry must be this version,
