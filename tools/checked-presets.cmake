@@ -1,7 +1,8 @@
 # Prints the workflow presets that tools/check runs, in the order of CMakePresets.json: those
 # with a "curveplots/check" entry in their vendor map. One line each, NAME|GROUPS|AFTER: the
-# tools/install-deps groups the preset needs (comma-separated) and a command to run from the
-# source folder once its workflow has passed (may be empty).
+# tools/install-deps groups the preset needs (comma-separated) and the command to run from the
+# source folder once its workflow has passed (the entry's "after", an array of arguments),
+# its arguments separated by the unit separator (0x1F); AFTER may be empty.
 #   cmake -P tools/checked-presets.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json presets)
@@ -22,10 +23,17 @@ foreach(index RANGE ${last})
       list(APPEND groups ${group})
     endforeach()
   endif()
-  string(JSON after ERROR_VARIABLE no_after GET "${check}" after)
-  if(no_after)
-    set(after "")
+  set(after)
+  string(JSON argument_count ERROR_VARIABLE no_after LENGTH "${check}" after)
+  if(NOT no_after AND argument_count GREATER 0)
+    math(EXPR last_argument "${argument_count} - 1")
+    foreach(argument_index RANGE ${last_argument})
+      string(JSON argument GET "${check}" after ${argument_index})
+      list(APPEND after "${argument}")
+    endforeach()
   endif()
+  string(ASCII 31 unit_separator)
+  list(JOIN after "${unit_separator}" after)
   list(JOIN groups "," groups)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${name}|${groups}|${after}")
 endforeach()
