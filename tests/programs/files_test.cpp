@@ -377,7 +377,7 @@ TEST(EndingSignals, KillingRunsAtRandomMomentsLeavesNoTemporaryFileAndEveryFileW
   const std::string wholeTrace = Contents(trace);
   const std::string wholePng = Contents(png);
   std::mt19937 random(17);
-  std::uniform_int_distribution<long> moment(0, runTime.count() * 5 / 4);
+  std::uniform_int_distribution<std::chrono::microseconds::rep> moment(0, runTime.count() * 5 / 4);
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   int interrupted = 0;
   for (int run = 0; run < 100; ++run) {
