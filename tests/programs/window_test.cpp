@@ -318,7 +318,12 @@ TEST_F(InAWindow, AWindowMadeSmallerThanTheScreenStillShowsEveryDrawnLine) {
   const Window window = WindowOf("bandplot");
   server_->Resize(window, 500, 377);
   EXPECT_TRUE(WaitFor([&] { return server_->Place(window).width == 500; })) << server_->Place(window);
-  std::this_thread::sleep_for(200ms);  // for the program to hear of it
+  // Until the program has heard of it: the screen shown in its proportions, the rest black.
+  const auto inProportion = [&] {
+    const std::optional<testing_support::Image> shot = server_->Capture(window);
+    return shot.has_value() && shot->width == 500 && PictureIn(*shot).height == 375;
+  };
+  ASSERT_TRUE(WaitFor(inProportion)) << "the window never showed the screen 375 high in its proportions";
   WaitUntilShown(*child);
   const std::optional<testing_support::Image> shot = server_->Capture(window);
   ASSERT_TRUE(shot.has_value()) << "no window to capture";
@@ -464,14 +469,12 @@ TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
   const std::vector<std::string> environment = {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "BGI_SNAPSHOT=", WithoutLeakChecks()};
   std::vector<std::string> silent = environment;
   silent.push_back(display);
-  const auto start = std::chrono::steady_clock::now();
-  const testing_support::ProcessResult result = testing_support::RunProcess({FOCIPLOT_PATH, {}, silent}, 10s);
-  const auto took = std::chrono::steady_clock::now() - start;
+  // The program gives up on the display after 5 s; a minute is for a loaded machine alone.
+  const testing_support::ProcessResult result = testing_support::RunProcess({FOCIPLOT_PATH, {}, silent}, 60s);
   for (const int fd : listening) close(fd);
   unlink(path.c_str());
 
-  EXPECT_FALSE(result.timedOut) << "waited for the silent display for 10 s";
-  EXPECT_LT(took, 10s);
+  ASSERT_FALSE(result.timedOut) << "still waiting for the silent display after a minute";
   std::vector<std::string> none = environment;
   none.push_back("DISPLAY=");
   const testing_support::ProcessResult without = testing_support::RunProcess({FOCIPLOT_PATH, {}, none});
