@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows programs in their window under wine, on an X server of the test's own (Xvfb),
 # driven by xdotool: the window shows the headless picture at a whole scale in the adapter's
-# proportions, a modifier alone does not end the wait, a key does (also one pressed while
-# drawing) and so does closing the window, and the program exits 0.
+# proportions and says in its title what it shows and that it is finished; a modifier alone
+# does not end the wait, nor do the window's own keys (F11 and Alt+Enter fill the display and
+# give the window back, Ctrl+F5 writes the screen as the headless picture); a key does (also
+# one pressed while drawing) and so does closing the window, and the program exits 0.
 #   window_under_wine.sh BIN_FOLDER CLOSE_WINDOW_EXE
 set -euo pipefail
 bin=$1
@@ -51,14 +53,24 @@ within() {
   return 1
 }
 
-# Starts PROGRAM on ADAPTER in its window; returns once the window shows, its X id in $window.
+# Starts PROGRAM on ADAPTER in its window, in $work; returns once the window shows, its X id
+# in $window.
 start() {
   local program=$1 adapter=$2
-  BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter wine "$bin/$program.exe" </dev/null >/dev/null 2>"$work/said" &
+  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter exec wine "$bin/$program.exe" </dev/null >/dev/null 2>"$work/said") &
   program_pid=$!
   within 60 grep -q "bgi: window shown" "$work/said" || fail "$program: the window never showed: $(cat "$work/said")"
-  window=$(xdotool search --name "^$program\$" | head -1)
-  [ -n "$window" ] || fail "$program: no window named $program"
+  window=$(xdotool search --name "^$program - " | head -1)
+  [ -n "$window" ] || fail "$program: no window titled $program - ..."
+}
+
+# The window's size as X has it.
+geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+
+# Fails unless the window's size becomes $1 within a few seconds.
+becomes() {
+  within 10 sh -c "[ \"\$(xdotool getwindowgeometry $window | sed -n 's/.*Geometry: //p')\" = $1 ]" ||
+    fail "$2: the window is $(geometry), not $1"
 }
 
 # Fails unless the program ends by itself within $1 seconds with exit code 0.
@@ -78,8 +90,7 @@ shows_headless_picture() {
     fail "$program: the headless run failed"
   size=$(identify -format '%wx%h' "$work/headless.png")
   start "$program" "$adapter"
-  read -r shown < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-  [ "$shown" = "${width}x$height" ] || fail "$program on $adapter: the window is $shown, not ${width}x$height"
+  [ "$(geometry)" = "${width}x$height" ] || fail "$program on $adapter: the window is $(geometry), not ${width}x$height"
   # Drawing may still be going on when the window first shows.
   within 30 sh -c "import -window $window '$work/shot.png' && convert '$work/shot.png' -sample '$size!' '$work/sampled.png' &&
                    [ \"\$(compare -metric AE '$work/sampled.png' '$work/headless.png' null: 2>&1)\" = 0 ]" ||
@@ -88,7 +99,10 @@ shows_headless_picture() {
 
 # 90% of 2560 x 1600, less the window's frame, holds the VGA screen twice (three times would
 # take 1440 rows) and the EGA's 350 rows, 10000 high to 7750 wide, three times (1355 rows).
-shows_headless_picture bandplot vga 1280 960
+shows_headless_picture fociplot vga 1280 960
+title="fociplot - vga 640x480 - finished: press any key"
+within 10 sh -c "[ \"\$(xdotool getwindowname $window)\" = '$title' ]" ||
+  fail "fociplot: the title is '$(xdotool getwindowname "$window")', not '$title'"
 xdotool windowfocus --sync "$window"
 # wine passes keys on only a few seconds after its window has the focus: modifiers for four
 # seconds, then a key.
@@ -97,8 +111,20 @@ for modifier in shift ctrl alt shift ctrl alt shift ctrl; do
   sleep 0.5
 done
 kill -0 "$program_pid" 2>/dev/null || fail "a modifier alone ended the wait"
+for toggle in F11 alt+Return; do
+  xdotool key "$toggle"
+  becomes 2560x1600 "fociplot, $toggle"
+  xdotool key "$toggle"
+  becomes 1280x960 "fociplot, $toggle again"
+done
+xdotool key ctrl+F5
+within 10 sh -c "tr -d '\r' <'$work/said' | grep -qx 'bgi: screen written to fociplot-vga-1.png'" ||
+  fail "Ctrl+F5: $(cat "$work/said")"
+cmp -s "$work/fociplot-vga-1.png" "$work/headless.png" || fail "Ctrl+F5 did not write the headless picture"
+sleep 1
+kill -0 "$program_pid" 2>/dev/null || fail "the window's own keys ended the wait"
 xdotool key a
-ends_well 20 "bandplot, a key pressed"
+ends_well 20 "fociplot, a key pressed"
 
 shows_headless_picture scanplot ega 1920 1355
 xdotool windowfocus --sync "$window"
@@ -111,8 +137,8 @@ wine "$close_window" scanplot || fail "cannot close the window"
 ends_well 20 "scanplot, its window closed"
 
 # The key may come while the curve is still being drawn: it is kept for the wait.
-start fociplot vga
+start bandplot vga
 xdotool windowfocus --sync "$window"
 xdotool key space
-ends_well 300 "fociplot, a key pressed while drawing"
+ends_well 300 "bandplot, a key pressed while drawing"
 echo "the window showed the pictures and ended on a key"

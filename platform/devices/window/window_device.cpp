@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/desktop/reduced_screen.hpp"
 #include "platform/desktop/window_controls.hpp"
 #include "platform/devices/window/display_loss.hpp"
 #include "platform/settings.hpp"
@@ -206,8 +207,7 @@ void WindowDevice::ShowWhole(int scale, Size output) {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
-// Each window pixel stands for a block of screen pixels and shows a drawn one (not the
-// background) where the block has one, so that no line, however thin, drops out.
+// Below a whole scale no drawn line is lost (reduced_screen.hpp).
 void WindowDevice::ShowReduced(Size shown, Size output) {
   if (reducedTexture_ == nullptr || shown.width != reducedSize_.width || shown.height != reducedSize_.height) {
     if (reducedTexture_ != nullptr) SDL_DestroyTexture(reducedTexture_);
@@ -217,31 +217,9 @@ void WindowDevice::ShowReduced(Size shown, Size output) {
   }
   std::array<std::uint32_t, 16> colours{};
   for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
-  // Window pixel i covers screen pixels [first(i), first(i + 1)), at least one.
-  const auto first = [](int i, int shownCount, int screenCount) {
-    return static_cast<int>(static_cast<long long>(i) * screenCount / shownCount);
-  };
-  const auto end = [&first](int i, int shownCount, int screenCount) {
-    return std::max(first(i, shownCount, screenCount) + 1, first(i + 1, shownCount, screenCount));
-  };
-  pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height)));
-  std::uint32_t* out = pixels_.data();
-  for (int row = 0; row < shown.height; ++row) {
-    const int top = first(row, shown.height, screen_->Height());
-    const int bottom = end(row, shown.height, screen_->Height());
-    for (int column = 0; column < shown.width; ++column) {
-      const int left = first(column, shown.width, screen_->Width());
-      const int right = end(column, shown.width, screen_->Width());
-      std::uint8_t drawn = 0;
-      for (int y = top; y < bottom && drawn == 0; ++y) {
-        const std::span<const std::uint8_t> pixels = screen_->Row(y).subspan(static_cast<std::size_t>(left),
-                                                                             static_cast<std::size_t>(right - left));
-        const auto found = std::find_if(pixels.begin(), pixels.end(), [](std::uint8_t index) { return index != 0; });
-        if (found != pixels.end()) drawn = *found;
-      }
-      *out++ = colours[drawn];
-    }
-  }
+  const std::vector<std::uint8_t> indices = ReducedScreen(*screen_, shown.width, shown.height);
+  pixels_.resize(std::max(pixels_.size(), indices.size()));
+  std::transform(indices.begin(), indices.end(), pixels_.begin(), [&colours](std::uint8_t index) { return colours[index]; });
   SDL_UpdateTexture(reducedTexture_, nullptr, pixels_.data(), shown.width * static_cast<int>(sizeof(std::uint32_t)));
   const SDL_Rect target{(output.width - shown.width) / 2, (output.height - shown.height) / 2, shown.width, shown.height};
   SDL_RenderCopy(renderer_, reducedTexture_, nullptr, &target);
