@@ -1,0 +1,45 @@
+# What a Windows program carries besides its code, compiled by the toolchain's windres: an
+# icon made from the program's picture, a manifest (the display's own pixels on each monitor,
+# long paths, Windows 10 and 11, UTF-8 as the code page) and a version resource with the
+# project's version and the program's one-line description, read from its kProgram.
+find_program(CURVEPLOTS_CONVERT convert REQUIRED)  # ImageMagick, which makes the icons
+set(curveplots_resources_dir ${CMAKE_CURRENT_LIST_DIR}/windows)
+set(version_words ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+string(REPLACE "." "," version_commas ${version_words})
+
+# The program's picture, squared on white, at the sizes Explorer and the window's title ask for;
+# its lines thickened before each reduction so that they still show at 16 pixels.
+function(curveplots_program_icon program icon)
+  set(sizes 256:2 64:5 48:10 32:14 16:20)  # size:thickening, in the picture's pixels
+  set(images)
+  foreach(size_and_radius ${sizes})
+    string(REPLACE ":" ";" pair ${size_and_radius})
+    list(GET pair 0 size)
+    list(GET pair 1 radius)
+    list(APPEND images "(" -clone 0 -morphology Erode Disk:${radius} -resize ${size}x${size} ")")
+  endforeach()
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CURVEPLOTS_CONVERT} ${PROJECT_SOURCE_DIR}/docs/${program}.png -background white -gravity center -extent 640x640
+            ${images} -delete 0 ${icon}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${program}.png
+    COMMENT "Making the icon of ${program}"
+    VERBATIM)
+endfunction()
+
+function(curveplots_windows_resources program)
+  file(READ ${PROJECT_SOURCE_DIR}/plots/${program}/${program}.cpp source)
+  if(NOT source MATCHES "kProgram{[^\"]*\"${program}\", \"([^\"]+)\"")
+    message(FATAL_ERROR "plots/${program}/${program}.cpp: no kProgram with a description for the version resource")
+  endif()
+  set(description ${CMAKE_MATCH_1})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/plots/${program}/${program}.cpp)
+  set(folder ${PROJECT_BINARY_DIR}/resources/${program})
+  set(icon ${folder}/${program}.ico)
+  set(manifest ${folder}/${program}.manifest)
+  curveplots_program_icon(${program} ${icon})
+  configure_file(${curveplots_resources_dir}/program.manifest.in ${manifest} @ONLY)
+  configure_file(${curveplots_resources_dir}/program.rc.in ${folder}/${program}.rc @ONLY)
+  set_source_files_properties(${folder}/${program}.rc PROPERTIES OBJECT_DEPENDS "${icon};${manifest}")
+  target_sources(${program} PRIVATE ${folder}/${program}.rc)
+endfunction()
