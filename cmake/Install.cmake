@@ -90,6 +90,22 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME curveplots-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})  # and its top folder
+  # The installer, `cpack -G NSIS`: a 64-bit one (it can write the 64-bit Program Files and
+  # registry), with a Start-menu shortcut to each program and an uninstaller listed in Apps.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY curveplots)
+  set(CPACK_NSIS_PACKAGE_NAME curveplots)
+  set(CPACK_NSIS_DISPLAY_NAME "curveplots ${PROJECT_VERSION}")
+  set(CPACK_PACKAGE_EXECUTABLES)
+  foreach(program ${CURVEPLOTS_PROGRAMS})
+    list(APPEND CPACK_PACKAGE_EXECUTABLES ${program} ${program})
+  endforeach()
+  list(GET CURVEPLOTS_PROGRAMS -1 shown_program)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME bin/${shown_program}.exe)  # the icon Apps shows
+  curveplots_icon_of(${shown_program} CPACK_NSIS_MUI_ICON)
+  set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
+  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The package's Depends come from cmake/PackageDepends.cmake, over the binaries it ships.
