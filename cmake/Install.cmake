@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix, and the Debian package (on Windows, the zip)
 # made of it: the programs in bin/, the window module (where there is one) at
 # CURVEPLOTS_WINDOW_MODULE where they look for it, a man page each made from its --help, and in
-# share/doc/curveplots/ (on Windows, at the top) the README with its pictures, the copyright and
+# share/doc/curveplots/ (on Windows, at the top) the README with its pictures, the licence and
 # the changelog. Pages and changelog are compressed as Debian wants them (gzip -9n: no name or
 # time inside, so the same sources give the same files).
 
@@ -51,7 +51,13 @@ else()
 endif()
 install(FILES README.md DESTINATION ${doc_folder})
 install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION ${doc_folder}/docs)
-install(FILES cmake/debian/copyright DESTINATION ${doc_folder})
+# The licence: Debian's machine-readable copyright file in the package, the LICENSE itself as
+# a text file Windows opens in the zip.
+if(WIN32)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+else()
+  install(FILES cmake/debian/copyright DESTINATION ${doc_folder})
+endif()
 
 # The changelog names each version and who made it: its latest entry must be this version,
 # and gives the package its maintainer.

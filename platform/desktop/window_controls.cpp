@@ -1,8 +1,11 @@
 #include "platform/desktop/window_controls.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/devices/display.hpp"
 
 namespace platform {
 
@@ -20,6 +23,16 @@ KeyRole RoleOf(WindowKey key, bool ctrl, bool alt) {
       break;
   }
   return KeyRole::kForTheProgram;
+}
+
+// What RoleOf does, told to the user.
+std::span<const DisplayKey> DisplayKeys() {
+  static constexpr std::array<DisplayKey, 3> kKeys{{
+      {"F11, Alt+Enter", "fullscreen; the same key again: back to the window"},
+      {"Ctrl+F5", "save the screen to PROGRAM-ADAPTER-N.png here (a new N)"},
+      {"Shift, Ctrl, Alt alone", "nothing; any other key ends the wait"},
+  }};
+  return kKeys;
 }
 
 std::string WindowTitle(const Adapter& adapter, WindowState state) {
