@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/reduced_screen.hpp"
+#include "platform/desktop/window_pixels.hpp"
 #include "platform/desktop/window_controls.hpp"
 #include "platform/settings.hpp"
 
@@ -40,22 +40,25 @@ WindowKey KeyOf(WPARAM key) {
 
 std::string SystemReason() { return "error " + std::to_string(GetLastError()); }
 
-// The screen's colour indices as they are, with the palette as the colour table.
-struct IndexedFormat {
+// A picture's layout: colour indices with the palette as the colour table (8 bits), or
+// 0x00RRGGBB words (32 bits).
+struct PictureFormat {
   BITMAPINFOHEADER header;
   RGBQUAD colours[16];
 };
 
-IndexedFormat FormatOf(int width, int height, const RGBQUAD (&colours)[16]) {
-  IndexedFormat format{};
+PictureFormat FormatOf(int width, int height, WORD bitsPerPixel, const RGBQUAD (&colours)[16]) {
+  PictureFormat format{};
   format.header.biSize = sizeof format.header;
   format.header.biWidth = width;
   format.header.biHeight = -height;  // top row first
   format.header.biPlanes = 1;
-  format.header.biBitCount = 8;
+  format.header.biBitCount = bitsPerPixel;
   format.header.biCompression = BI_RGB;
-  format.header.biClrUsed = 16;
-  std::copy(std::begin(colours), std::end(colours), format.colours);
+  if (bitsPerPixel == 8) {
+    format.header.biClrUsed = 16;
+    std::copy(std::begin(colours), std::end(colours), format.colours);
+  }
   return format;
 }
 
@@ -95,7 +98,7 @@ void Win32WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   }
 
   stride_ = (screen.Width() + 3) & ~3;
-  const IndexedFormat format = FormatOf(screen.Width(), screen.Height(), colours_);
+  const PictureFormat format = FormatOf(screen.Width(), screen.Height(), 8, colours_);
   memory_ = CreateCompatibleDC(nullptr);
   void* bits = nullptr;
   if (memory_ != nullptr) {
@@ -275,27 +278,33 @@ void Win32WindowDevice::Paint(HDC target) {
   for (const RECT& bar : bars) {
     if (bar.right > bar.left && bar.bottom > bar.top) FillRect(target, &bar, black);
   }
-  if (wholeScale >= 1) {
-    SetStretchBltMode(target, COLORONCOLOR);  // nearest neighbour
+  if (wholeScale >= 1 && shownScreen_.RowsWholeAt(wholeScale)) {
+    SetStretchBltMode(target, COLORONCOLOR);  // nearest neighbour: each window pixel one screen pixel
     StretchBlt(target, left, top, shownWidth, shownRows, memory_, 0, 0, width, screen_->Height(), SRCCOPY);
+  } else if (wholeScale >= 1) {
+    const std::vector<std::uint32_t> sharp = SharpScreen(*screen_, shownScreen_, wholeScale);
+    PaintPicture(target, {left, top, left + shownWidth, top + shownRows}, 32, sharp.data());
   } else {
-    PaintReduced(target, left, top, shownWidth, shownRows);
+    std::vector<std::uint8_t> reduced = ReducedScreen(*screen_, shownWidth, shownRows);
+    const int stride = (shownWidth + 3) & ~3;  // a DIB's rows are whole 32-bit words
+    if (stride != shownWidth) {
+      std::vector<std::uint8_t> padded(static_cast<std::size_t>(stride) * static_cast<std::size_t>(shownRows));
+      for (int y = 0; y < shownRows; ++y) {
+        std::copy_n(reduced.begin() + static_cast<std::ptrdiff_t>(y) * shownWidth, shownWidth,
+                    padded.begin() + static_cast<std::ptrdiff_t>(y) * stride);
+      }
+      reduced = std::move(padded);
+    }
+    PaintPicture(target, {left, top, left + shownWidth, top + shownRows}, 8, reduced.data());
   }
 }
 
-void Win32WindowDevice::PaintReduced(HDC target, int left, int top, int width, int height) {
-  std::vector<std::uint8_t> shown = ReducedScreen(*screen_, width, height);
-  const int stride = (width + 3) & ~3;  // a DIB's rows are whole 32-bit words
-  if (stride != width) {
-    std::vector<std::uint8_t> padded(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-      std::copy_n(shown.begin() + static_cast<std::ptrdiff_t>(y) * width, width, padded.begin() + static_cast<std::ptrdiff_t>(y) * stride);
-    }
-    shown = std::move(padded);
-  }
-  const IndexedFormat format = FormatOf(width, height, colours_);
-  SetDIBitsToDevice(target, left, top, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                    static_cast<UINT>(height), shown.data(), reinterpret_cast<const BITMAPINFO*>(&format), DIB_RGB_COLORS);
+// A picture of the window's own size at `place`, one window pixel each (FormatOf).
+void Win32WindowDevice::PaintPicture(HDC target, const RECT& place, WORD bitsPerPixel, const void* pixels) {
+  const PictureFormat format = FormatOf(WidthOf(place), HeightOf(place), bitsPerPixel, colours_);
+  SetDIBitsToDevice(target, static_cast<int>(place.left), static_cast<int>(place.top), static_cast<DWORD>(WidthOf(place)),
+                    static_cast<DWORD>(HeightOf(place)), 0, 0, 0, static_cast<UINT>(HeightOf(place)), pixels,
+                    reinterpret_cast<const BITMAPINFO*>(&format), DIB_RGB_COLORS);
 }
 
 // Every waiting message, keys included: a key pressed while drawing is remembered, not lost.

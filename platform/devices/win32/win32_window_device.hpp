@@ -13,8 +13,8 @@ namespace platform {
 
 // A desktop window (Win32 GDI) showing the screen: an 8-bit DIB section whose colour table is
 // the palette, painted at the largest whole scale that fits the window (letterboxed, pixels
-// in the adapter's proportions; below a whole scale no drawn line is lost), at most at
-// display rate while drawing. Sizes are counted in the display's own pixels, on each monitor
+// in the adapter's proportions, tall ones sharp; below a whole scale no drawn line is lost),
+// at most at display rate while drawing. Sizes are counted in the display's own pixels, on each monitor
 // at its own density. Any key but a modifier alone or the window's own keys
 // (window_controls.hpp) counts, whenever it was pressed; closing the window counts as a key.
 class Win32WindowDevice : public Device, NonCopyable {
@@ -35,7 +35,7 @@ class Win32WindowDevice : public Device, NonCopyable {
   void ToggleFullscreen();
   void Present();
   void Paint(HDC target);
-  void PaintReduced(HDC target, int left, int top, int width, int height);
+  void PaintPicture(HDC target, const RECT& place, WORD bitsPerPixel, const void* pixels);
   void HandleMessages();
   void Shutdown();
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/desktop/reduced_screen.hpp"
+#include "platform/desktop/window_pixels.hpp"
 #include "platform/desktop/window_controls.hpp"
 #include "platform/devices/window/display_loss.hpp"
 #include "platform/devices/window/display_probe.hpp"
@@ -206,7 +206,7 @@ void WindowDevice::ShowWhole(int scale, Size output) {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
-// Below a whole scale no drawn line is lost (reduced_screen.hpp).
+// Below a whole scale no drawn line is lost (window_pixels.hpp).
 void WindowDevice::ShowReduced(Size shown, Size output) {
   std::array<std::uint32_t, 16> colours{};
   for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
@@ -216,33 +216,12 @@ void WindowDevice::ShowReduced(Size shown, Size output) {
   ShowPixels(shown, output);
 }
 
-// At a whole scale of tall (or wide) pixels: each window row the share-weighted mix of the
-// screen rows it covers (ShownScreen::RowShares), each column `scale` window pixels wide.
+// At a whole scale of tall (or wide) pixels, sharp (window_pixels.hpp).
 void WindowDevice::ShowSharp(int scale, Size output) {
-  const int width = screen_->Width();
-  const Size shown{scale * width, shownScreen_.RowsAt(scale)};
-  pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height)));
-  std::vector<std::array<std::uint32_t, 3>> mixed(static_cast<std::size_t>(width));
-  std::uint32_t* out = pixels_.data();
-  const auto whole = static_cast<std::uint32_t>(shownScreen_.ScreenRows());
-  for (int row = 0; row < shown.height; ++row) {
-    std::fill(mixed.begin(), mixed.end(), std::array<std::uint32_t, 3>{});
-    shownScreen_.RowShares(row, shown.height, [&](int y, int share) {
-      const std::span<const std::uint8_t> indices = screen_->Row(y);
-      for (std::size_t x = 0; x < mixed.size(); ++x) {
-        const std::uint32_t rgb = screen_->Shown(indices[x]);
-        for (int channel = 0; channel < 3; ++channel) {
-          mixed[x][static_cast<std::size_t>(channel)] += ((rgb >> (16 - 8 * channel)) & 0xFFU) * static_cast<std::uint32_t>(share);
-        }
-      }
-    });
-    for (const std::array<std::uint32_t, 3>& sum : mixed) {
-      const auto channel = [&](std::size_t i) { return (sum[i] + whole / 2) / whole; };
-      const std::uint32_t rgb = 0xFF000000U | channel(0) << 16 | channel(1) << 8 | channel(2);
-      out = std::fill_n(out, scale, rgb);
-    }
-  }
-  ShowPixels(shown, output);
+  const std::vector<std::uint32_t> sharp = SharpScreen(*screen_, shownScreen_, scale);
+  pixels_.resize(std::max(pixels_.size(), sharp.size()));
+  std::copy(sharp.begin(), sharp.end(), pixels_.begin());
+  ShowPixels({scale * screen_->Width(), shownScreen_.RowsAt(scale)}, output);
 }
 
 // The first shown.width x shown.height of pixels_, one texel a window pixel, in the middle.
