@@ -3,7 +3,7 @@
 # CURVEPLOTS_WINDOW_MODULE where they look for it, a man page each made from its --help, and in
 # share/doc/curveplots/ (on Windows, at the top) the README with its pictures, the licence and
 # the changelog. Pages and changelog are compressed as Debian wants them (gzip -9n: no name or
-# time inside, so the same sources give the same files).
+# time inside, so the same sources give the same files); on Windows they are plain text files.
 
 # Installs a target's binary in DESTINATION, and lists it in shipped_binaries (as built). A
 # stripped install (the package's) is stripped as Debian strips: without the compilers'
@@ -49,14 +49,10 @@ if(WIN32)
 else()
   set(doc_folder share/doc/curveplots)
 endif()
-install(FILES README.md DESTINATION ${doc_folder})
-install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION ${doc_folder}/docs)
-# The licence: Debian's machine-readable copyright file in the package, the LICENSE itself as
-# a text file Windows opens in the zip.
-if(WIN32)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-else()
-  install(FILES cmake/debian/copyright DESTINATION ${doc_folder})
+set(pictures docs/bandplot.png docs/scanplot.png docs/fociplot.png)
+install(FILES ${pictures} DESTINATION ${doc_folder}/docs)
+if(NOT WIN32)
+  install(FILES README.md cmake/debian/copyright DESTINATION ${doc_folder})
 endif()
 
 # The changelog names each version and who made it: its latest entry must be this version,
@@ -70,14 +66,37 @@ string(REGEX REPLACE "^ -- (.*>)  .*" "\\1" latest_maintainer "${latest_maintain
 if(NOT latest_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "${changelog} begins with version ${latest_version}, not ${PROJECT_VERSION}: add an entry")
 endif()
-add_custom_command(
-  OUTPUT changelog.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${changelog} changelog
-  COMMAND gzip -9nf changelog
-  DEPENDS ${changelog}
-  VERBATIM)
-add_custom_target(curveplots_changelog ALL DEPENDS changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_folder})
+if(WIN32)
+  # Text files as Windows reads them (cmake/windows/text_file.cmake): CR LF line ends, the
+  # licence (the LICENSE itself) and the changelog as .txt files, and a README that links to
+  # no file the package does not hold.
+  set(shipped ${pictures} LICENSE.txt changelog.txt)
+  set(windows_texts)
+  foreach(source_and_name README.md:README.md LICENSE:LICENSE.txt cmake/debian/changelog:changelog.txt)
+    string(REPLACE ":" ";" pair ${source_and_name})
+    list(GET pair 0 source)
+    list(GET pair 1 name)
+    set(text ${PROJECT_BINARY_DIR}/windows-text/${name})
+    add_custom_command(
+      OUTPUT ${text}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${source} -DOUTPUT=${text} "-DSHIPPED=${shipped}"
+              -P ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
+      VERBATIM)
+    list(APPEND windows_texts ${text})
+  endforeach()
+  add_custom_target(curveplots_windows_texts ALL DEPENDS ${windows_texts})
+  install(FILES ${windows_texts} DESTINATION .)
+else()
+  add_custom_command(
+    OUTPUT changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${changelog} changelog
+    COMMAND gzip -9nf changelog
+    DEPENDS ${changelog}
+    VERBATIM)
+  add_custom_target(curveplots_changelog ALL DEPENDS changelog.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_folder})
+endif()
 
 set(CPACK_PACKAGE_NAME curveplots)
 set(CPACK_PACKAGE_VENDOR "curveplots")

@@ -25,9 +25,20 @@ zip=$work/package/$name.zip
 (cd "$work" && cmake -E tar xf "$zip")
 top=$work/$name
 for file in bin/bandplot.exe bin/scanplot.exe bin/fociplot.exe bin/curveplots-window.dll README.md LICENSE.txt \
-            docs/bandplot.png docs/scanplot.png docs/fociplot.png; do
+            changelog.txt docs/bandplot.png docs/scanplot.png docs/fociplot.png; do
   [ -f "$top/$file" ] || fail "the zip holds no $file"
 done
+
+# Its texts as Windows reads them: every line ends in CR LF, and the README links to no file
+# that is not there.
+for file in README.md LICENSE.txt changelog.txt; do
+  [ "$(grep -c $'\r$' "$top/$file")" = "$(wc -l <"$top/$file")" ] || fail "$file has lines that do not end in CR LF"
+done
+grep -q "Copyright (c) 2026 the curveplots maintainers" "$top/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+grep -q "^curveplots ($version)" "$top/changelog.txt" || fail "changelog.txt does not begin with version $version"
+while read -r target; do
+  [ -e "$top/${target%%#*}" ] || fail "the README links to $target, which the zip does not hold"
+done < <(grep -o '\](\([^)]*\))' "$top/README.md" | sed 's/^](//; s/)$//' | grep -v -e '^[a-z]*:' -e '^#')
 
 # Only the system's DLLs, named as the linker wrote them.
 imports_only() {
