@@ -4,7 +4,9 @@
 # proportions and says in its title what it shows and that it is finished; a modifier alone
 # does not end the wait, nor do the window's own keys (F11 and Alt+Enter fill the display and
 # give the window back, Ctrl+F5 writes the screen as the headless picture); a key does (also
-# one pressed while drawing) and so does closing the window, and the program exits 0.
+# one pressed while drawing) and so does closing the window, and the program exits 0. Started
+# with a console of its own, as Explorer starts it, a program lets the console go and shows an
+# error in a message box.
 #   window_under_wine.sh BIN_FOLDER CLOSE_WINDOW_EXE
 set -euo pipefail
 bin=$1
@@ -133,7 +135,7 @@ ends_well 20 "scanplot, a key pressed"
 
 # Closed as its close button closes it.
 start scanplot vga
-wine "$close_window" scanplot || fail "cannot close the window"
+wine "$close_window" scanplot >/dev/null || fail "cannot close the window"
 ends_well 20 "scanplot, its window closed"
 
 # The key may come while the curve is still being drawn: it is kept for the wait.
@@ -141,4 +143,18 @@ start bandplot vga
 xdotool windowfocus --sync "$window"
 xdotool key space
 ends_well 300 "bandplot, a key pressed while drawing"
-echo "the window showed the pictures and ended on a key"
+
+# As Explorer starts it: in a console of its own (wine's, a window titled with the program's
+# path), which goes; the error shows in a message box captioned with the program's name.
+(cd "$work" && BGI_ADAPTER=bogus exec wine start /wait /unix "$bin/fociplot.exe" </dev/null >/dev/null 2>&1) &
+program_pid=$!
+within 30 sh -c "xdotool search --name '^fociplot\$' >/dev/null" || fail "double-clicked: no message box"
+within 10 sh -c "! xdotool search --name 'fociplot\.exe\$' >/dev/null" || fail "double-clicked: the console stayed"
+said=$(wine "$close_window" fociplot | tr -d '\r') || fail "double-clicked: cannot close the message box"
+grep -q "^bgi: BGI_ADAPTER: unknown adapter 'bogus'" <<<"$said" || fail "double-clicked: the message box says '$said'"
+code=0
+within 20 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "double-clicked: the program did not end"
+wait "$program_pid" || code=$?
+program_pid=""
+[ "$code" = 1 ] || fail "double-clicked: exit code $code after the error"
+echo "the window showed the pictures and ended on a key; double-clicked, an error showed in a box"
