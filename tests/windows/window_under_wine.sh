@@ -99,6 +99,16 @@ shows_headless_picture() {
     fail "$program on $adapter: the window does not show the headless picture"
 }
 
+# How many columns and how many rows of the picture are over a third the frame's grey.
+frame_lines() {
+  local picture=$1 size
+  for size in "$(identify -format %w "$picture")x1!" "1x$(identify -format %h "$picture")!"; do
+    convert "$picture" -fill white +opaque '#AAAAAA' -fill black -opaque '#AAAAAA' -negate -colorspace gray -scale "$size" \
+            -compress none pgm:- | tail -n +4 | tr ' ' '\n' | awk '$1 > 85' | wc -l
+  done | paste -sd ' '
+}
+export -f frame_lines
+
 # 90% of 2560 x 1600, less the window's frame, holds the VGA screen twice (three times would
 # take 1440 rows) and the EGA's 350 rows, 10000 high to 7750 wide, three times (1355 rows).
 shows_headless_picture fociplot vga 1280 960
@@ -125,6 +135,12 @@ within 10 sh -c "tr -d '\r' <'$work/said' | grep -qx 'bgi: screen written to foc
 cmp -s "$work/fociplot-vga-1.png" "$work/headless.png" || fail "Ctrl+F5 did not write the headless picture"
 sleep 1
 kill -0 "$program_pid" 2>/dev/null || fail "the window's own keys ended the wait"
+# Below a whole scale no line drops out: the frame's three upright and three level lines (grey,
+# each over a third of the picture) are all there at 400 x 300, as in the headless picture.
+xdotool windowsize "$window" 400 300
+becomes 400x300 "fociplot, made smaller"
+within 10 bash -c "import -window $window '$work/small.png' && [ \"\$(frame_lines '$work/small.png')\" = '$(frame_lines "$work/headless.png")' ]" ||
+  fail "fociplot at 400 x 300: $(frame_lines "$work/small.png") of the frame's lines show, not $(frame_lines "$work/headless.png")"
 xdotool key a
 ends_well 20 "fociplot, a key pressed"
 
