@@ -83,12 +83,19 @@ void KeepMessages() {
   HANDLE writing = nullptr;
   if (CreatePipe(&reading, &writing, &inherited, 0) == 0) return;
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(writing), _O_WRONLY | _O_TEXT);
-  if (descriptor < 0 || _dup2(descriptor, 2) != 0) {
-    if (descriptor >= 0) _close(descriptor); else CloseHandle(writing);
+  if (descriptor < 0) {
+    CloseHandle(writing);
     CloseHandle(reading);
     return;
   }
-  _close(descriptor);
+  if (descriptor != 2) {
+    const bool moved = _dup2(descriptor, 2) == 0;
+    _close(descriptor);
+    if (!moved) {
+      CloseHandle(reading);
+      return;
+    }
+  }
   SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(2)));
   kept = new KeptMessages;
   kept->reader = std::thread([reading] {
