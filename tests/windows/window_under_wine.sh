@@ -6,7 +6,7 @@
 # give the window back, Ctrl+F5 writes the screen as the headless picture); a key does (also
 # one pressed while drawing) and so does closing the window, and the program exits 0. Started
 # with a console of its own, as Explorer starts it, a program lets the console go and shows an
-# error in a message box.
+# error in a message box. On a display too small for the screen, the first window fits it.
 #   window_under_wine.sh BIN_FOLDER CLOSE_WINDOW_EXE
 set -euo pipefail
 bin=$1
@@ -37,14 +37,21 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 4 -screen 0 2560x1600x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+# An X server of SIZE (WIDTHxHEIGHT) in place of the last one, with a wine server of its own:
+# wine's desktop stays on the X server its first window opened on.
+open_display() {
+  wineserver -k 2>/dev/null || true  # also one left by a test that was killed
+  [ -z "$server" ] || { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; }
+  rm -f "$work/display"
+  Xvfb -displayfd 4 -screen 0 "$1x24" -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
+  server=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -1 "$work/display")"
+  wineserver -p
+}
 mkdir -p "$WINEPREFIX"
-wineserver -k 2>/dev/null || true  # one left by a test that was killed
-wineserver -p
+open_display 2560x1600
 wineboot --init >/dev/null 2>&1  # makes the prefix the first time
 
 # Waits up to $1 seconds for the command after it to succeed.
@@ -173,4 +180,21 @@ within 20 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "double-clicked: th
 wait "$program_pid" || code=$?
 program_pid=""
 [ "$code" = 1 ] || fail "double-clicked: exit code $code after the error"
+
+# On a display too small for the screen at scale 1, the first window fits it, frame and all
+# (its title bar above the inside, which X shows), in the adapter's proportions, every line
+# of the frame there.
+open_display 600x400
+BGI_SNAPSHOT="$work/headless.png" BGI_ADAPTER=vga wine "$bin/fociplot.exe" </dev/null || fail "fociplot: the headless run failed"
+start fociplot vga
+read -r x y < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+IFS=x read -r width height < <(geometry)
+[ "$x" -gt 0 ] && [ "$y" -ge 20 ] && [ $((x + width)) -lt 600 ] && [ $((y + height)) -lt 400 ] ||
+  fail "fociplot on 600 x 400: the window's inside is ${width}x$height at $x,$y, not within the display with its frame"
+[ $((width * 3 - height * 4)) -ge -4 ] && [ $((width * 3 - height * 4)) -le 4 ] ||
+  fail "fociplot on 600 x 400: the window's inside ${width}x$height is not 4:3"
+within 30 bash -c "import -window $window '$work/small.png' && [ \"\$(frame_lines '$work/small.png')\" = '$(frame_lines "$work/headless.png")' ]" ||
+  fail "fociplot on 600 x 400: $(frame_lines "$work/small.png") of the frame's lines show"
+wine "$close_window" fociplot >/dev/null || fail "cannot close the window"
+ends_well 20 "fociplot on 600 x 400, its window closed"
 echo "the window showed the pictures and ended on a key; double-clicked, an error showed in a box"
