@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Windows programs in their window under wine, on an X server of the test's own (Xvfb),
 # driven by xdotool: the window shows the headless picture at a whole scale in the adapter's
-# proportions and says in its title what it shows and that it is finished; a modifier alone
-# does not end the wait, nor do the window's own keys (F11 and Alt+Enter fill the display and
-# give the window back, Ctrl+F5 writes the screen as the headless picture); a key does (also
-# one pressed while drawing) and so does closing the window, and the program exits 0. Started
-# with a console of its own, as Explorer starts it, a program lets the console go and shows an
-# error in a message box. On a display too small for the screen, the first window fits it.
+# proportions, with the program's icon, and says in its title what it shows and that it is
+# finished; a modifier alone does not end the wait, nor do the window's own keys (F11 and
+# Alt+Enter fill the display and give the window back, Ctrl+F5 writes the screen as the
+# headless picture); a key does (also one pressed while drawing) and so does closing the
+# window, and the program exits 0. Made smaller, and first shown on a display too small for
+# the screen, the window keeps every line. Started with a console of its own, as Explorer
+# starts it, a program lets the console go and shows an error in a message box.
 #   window_under_wine.sh BIN_FOLDER CLOSE_WINDOW_EXE
 set -euo pipefail
 bin=$1
@@ -122,6 +123,10 @@ shows_headless_picture fociplot vga 1280 960
 title="fociplot - vga 640x480 - finished: press any key"
 within 10 sh -c "[ \"\$(xdotool getwindowname $window)\" = '$title' ]" ||
   fail "fociplot: the title is '$(xdotool getwindowname "$window")', not '$title'"
+# The program's icon (its picture: magenta ovals) on the window, as wine gives it to X.
+xprop -notype -id "$window" 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr ',' '\n' | tail -n +3 |
+  awk '{ r = int($1 / 65536) % 256; g = int($1 / 256) % 256; b = $1 % 256; if (r > g + 60 && b > g + 60) found = 1 }
+       END { exit !found }' || fail "fociplot: the window does not show the program's icon"
 xdotool windowfocus --sync "$window"
 # wine passes keys on only a few seconds after its window has the focus: modifiers for four
 # seconds, then a key.
