@@ -1,11 +1,13 @@
 # What a Windows program carries besides its code, compiled by the toolchain's windres: an
 # icon made from the program's picture, a manifest (the display's own pixels on each monitor,
 # long paths, Windows 10 and 11, UTF-8 as the code page) and a version resource with the
-# project's version and the program's one-line description, read from its kProgram.
+# project's version, the program's one-line description, read from its kProgram, and the
+# licence's copyright line.
 find_program(CURVEPLOTS_CONVERT convert REQUIRED)  # ImageMagick, which makes the icons
 set(curveplots_resources_dir ${CMAKE_CURRENT_LIST_DIR}/windows)
 set(version_words ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
 string(REPLACE "." "," version_commas ${version_words})
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright LIMIT_COUNT 1 REGEX "^Copyright ")
 
 # The program's picture, squared on white, at the sizes Explorer and the window's title ask for;
 # its lines thickened before each reduction so that they still show at 16 pixels.
