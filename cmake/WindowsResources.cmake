@@ -1,33 +1,12 @@
-# What a Windows program carries besides its code, compiled by the toolchain's windres: an
-# icon made from the program's picture, a manifest (the display's own pixels on each monitor,
-# long paths, Windows 10 and 11, UTF-8 as the code page) and a version resource with the
-# project's version, the program's one-line description, read from its kProgram, and the
-# licence's copyright line.
-find_program(CURVEPLOTS_CONVERT convert REQUIRED)  # ImageMagick, which makes the icons
+# What a Windows program carries besides its code, compiled by the toolchain's windres: its
+# icon, drawn from its picture (cmake/Icons.cmake), a manifest (the display's own pixels on
+# each monitor, long paths, Windows 10 and 11, UTF-8 as the code page) and a version resource
+# with the project's version, the program's one-line description, read from its kProgram, and
+# the licence's copyright line.
 set(curveplots_resources_dir ${CMAKE_CURRENT_LIST_DIR}/windows)
 set(version_words ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
 string(REPLACE "." "," version_commas ${version_words})
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright LIMIT_COUNT 1 REGEX "^Copyright ")
-
-# The program's picture, squared on white, at the sizes Explorer and the window's title ask for;
-# its lines thickened before each reduction so that they still show at 16 pixels.
-function(curveplots_program_icon program icon)
-  set(sizes 256:2 64:5 48:10 32:14 16:20)  # size:thickening, in the picture's pixels
-  set(images)
-  foreach(size_and_radius ${sizes})
-    string(REPLACE ":" ";" pair ${size_and_radius})
-    list(GET pair 0 size)
-    list(GET pair 1 radius)
-    list(APPEND images "(" -clone 0 -morphology Erode Disk:${radius} -resize ${size}x${size} ")")
-  endforeach()
-  add_custom_command(
-    OUTPUT ${icon}
-    COMMAND ${CURVEPLOTS_CONVERT} ${PROJECT_SOURCE_DIR}/docs/${program}.png -background white -gravity center -extent 640x640
-            ${images} -delete 0 ${icon}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/${program}.png
-    COMMENT "Making the icon of ${program}"
-    VERBATIM)
-endfunction()
 
 # Where the icon of a program is made: in VARIABLE.
 function(curveplots_icon_of program variable)
@@ -44,7 +23,7 @@ function(curveplots_windows_resources program)
   curveplots_icon_of(${program} icon)
   cmake_path(GET icon PARENT_PATH folder)
   set(manifest ${folder}/${program}.manifest)
-  curveplots_program_icon(${program} ${icon})
+  curveplots_icons(PICTURE ${PROJECT_SOURCE_DIR}/docs/${program}.png ICO ${icon} SIZES 16 32 48 256 OUTPUTS made)
   configure_file(${curveplots_resources_dir}/program.manifest.in ${manifest} @ONLY)
   configure_file(${curveplots_resources_dir}/program.rc.in ${folder}/${program}.rc @ONLY)
   set_source_files_properties(${folder}/${program}.rc PROPERTIES OBJECT_DEPENDS "${icon};${manifest}")

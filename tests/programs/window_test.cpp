@@ -38,9 +38,9 @@ using testing_support::Launch;
 
 extern "C" int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-// SDL unloads the X libraries it opened before the process ends, and a display that never
-// answered leaves a thread stuck in them, so a leak checker can no longer tell their
-// allocations from ours: under AddressSanitizer, leave leaks out.
+// SDL unloads the X libraries it opened before the process ends, so a leak checker can no
+// longer tell their allocations from ours: under AddressSanitizer, a window's run leaves
+// leaks out.
 std::string WithoutLeakChecks() {
   const char* asan = std::getenv("ASAN_OPTIONS");
   return asan != nullptr ? std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0" : "ASAN_OPTIONS=detect_leaks=0";
@@ -739,7 +739,8 @@ TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
   }
   ASSERT_GE(listening[1], 0) << "no free display number";
   const std::string display = "DISPLAY=:" + std::to_string(number - 1);
-  const std::vector<std::string> environment = {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "BGI_SNAPSHOT=", WithoutLeakChecks()};
+  // Under AddressSanitizer, with every leak reported: SDL and the libraries it loaded give back what they took.
+  const std::vector<std::string> environment = {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "BGI_SNAPSHOT=", "LSAN_OPTIONS="};
   std::vector<std::string> silent = environment;
   silent.push_back(display);
   const auto start = std::chrono::steady_clock::now();
@@ -750,13 +751,19 @@ TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
 
   EXPECT_FALSE(result.timedOut) << "waited for the silent display for 10 s";
   EXPECT_LT(took, 10s);
-  std::vector<std::string> none = environment;
-  none.push_back("DISPLAY=");
-  const testing_support::ProcessResult without = testing_support::RunProcess({FOCIPLOT_PATH, {}, none});
-  EXPECT_EQ(result.exitCode, without.exitCode);
-  EXPECT_EQ(result.out, without.out);
-  EXPECT_NE(result.err.find("bgi: no display to open a window on ("), std::string::npos) << result.err;
-  EXPECT_EQ(result.err.substr(result.err.find('\n')), without.err.substr(without.err.find('\n'))) << "not the same hint";
+  // No display named, and a display named that nothing serves (the silent one, gone).
+  for (const std::string& gone : {std::string("DISPLAY="), display}) {
+    SCOPED_TRACE(gone);
+    std::vector<std::string> none = environment;
+    none.push_back(gone);
+    const testing_support::ProcessResult without = testing_support::RunProcess({FOCIPLOT_PATH, {}, none});
+    EXPECT_EQ(without.exitCode, 1) << without.err;
+    EXPECT_EQ(result.exitCode, without.exitCode);
+    EXPECT_EQ(result.out, without.out);
+    EXPECT_EQ(std::count(without.err.begin(), without.err.end(), '\n'), 2) << without.err;
+    EXPECT_NE(result.err.find("bgi: no display to open a window on ("), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(result.err.find('\n')), without.err.substr(without.err.find('\n'))) << "not the same hint";
+  }
 }
 
 // The window tests themselves, where no window can appear: they fail with a message, and

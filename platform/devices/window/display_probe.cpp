@@ -1,16 +1,17 @@
 #include "platform/devices/window/display_probe.hpp"
 
-#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 namespace platform {
@@ -19,11 +20,12 @@ namespace {
 
 constexpr std::chrono::seconds kAnswerTime{5};  // for a display server to answer a new connection
 
+// The connection's setup alone, one exchange with the server.
 bool XAnswers() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool answered = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return answered;
 }
 
 // The compositor's library is SDL's to load; the child asks it by name, as SDL does.
@@ -79,20 +81,33 @@ Answer Ask(bool (*answers)()) {
 
 }  // namespace
 
-std::optional<std::string> SilentDisplay(std::string_view drivers) {
-  bool silent = false;
+std::optional<std::string> DisplayProblem(std::string_view drivers) {
+  std::optional<std::string> problem;
   while (!drivers.empty()) {
     const std::size_t comma = drivers.find(',');
     const std::string_view driver = drivers.substr(0, comma);
     drivers = comma == std::string_view::npos ? std::string_view() : drivers.substr(comma + 1);
-    bool (*answers)() = driver == "x11" ? XAnswers : driver == "wayland" ? WaylandAnswers : nullptr;
-    if (answers == nullptr) continue;
-    const Answer answer = Ask(answers);
-    if (answer == Answer::kAnswered) return std::nullopt;
-    silent = silent || answer == Answer::kSilent;
+    const bool x11 = driver == "x11";
+    if (!x11 && driver != "wayland") continue;
+    const char* named = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    const bool unset = named == nullptr || *named == '\0';
+    if (x11 && unset) {  // Wayland has a default; X has none
+      problem = problem.value_or("DISPLAY is not set");
+      continue;
+    }
+    switch (Ask(x11 ? XAnswers : WaylandAnswers)) {
+      case Answer::kAnswered:
+        return std::nullopt;
+      case Answer::kRefused:
+        problem = problem.value_or(x11 ? "cannot connect to the X server that DISPLAY names"
+                                       : "cannot connect to the Wayland compositor");
+        break;
+      case Answer::kSilent:
+        problem = "the display server did not answer within " + std::to_string(kAnswerTime.count()) + " s";
+        break;
+    }
   }
-  if (!silent) return std::nullopt;
-  return "the display server did not answer within " + std::to_string(kAnswerTime.count()) + " s";
+  return problem;
 }
 
 }  // namespace platform

@@ -49,13 +49,11 @@ void ChooseVideoDriver() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11");
 }
 
-// Starting the video connects to the display server and waits for its answer, however long
-// a server that takes connections and says nothing keeps it waiting: so the servers are asked
-// first (by a child process, given up after a while), and SDL starts on this thread, the one
-// that uses it, only once one has answered. Returns why it failed, if it did.
+// SDL starts on this thread, the one that uses it, once a display server has answered
+// (DisplayProblem). Returns why it failed, if it did.
 std::optional<std::string> StartVideo() {
   const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (std::optional<std::string> silent = SilentDisplay(drivers != nullptr ? drivers : "")) return silent;
+  if (std::optional<std::string> problem = DisplayProblem(drivers != nullptr ? drivers : "")) return problem;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
   return std::nullopt;
 }
