@@ -34,13 +34,13 @@ fail() {
 (cd "$work" && cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 installer=$work/package/curveplots-$version-windows-x86_64.exe
 [ -f "$installer" ] || fail "cpack made no $(basename "$installer")"
-file "$installer" | grep -q 'PE32+ executable.*x86-64' || fail "the installer is not a 64-bit program"
+grep -q 'PE32+ executable.*x86-64' <<<"$(file "$installer")" || fail "the installer is not a 64-bit program"
 
 uninstall  # one left by a test that was killed
 wine "$installer" /S </dev/null >/dev/null 2>&1 || fail "the silent installation failed"
 for program in bandplot scanplot fociplot; do
   [ -f "$folder/bin/$program.exe" ] || fail "nothing installed at C:\\Program Files\\curveplots\\bin\\$program.exe"
-  find "$prefix/drive_c" -path '*/Start Menu/Programs/curveplots/*' -name "$program.lnk" | grep -q . ||
+  [ -n "$(find "$prefix/drive_c" -path '*/Start Menu/Programs/curveplots/*' -name "$program.lnk")" ] ||
     fail "no Start-menu shortcut to $program"
 done
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\curveplots'

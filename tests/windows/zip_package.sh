@@ -58,7 +58,7 @@ for program in bandplot scanplot fociplot; do
   exe=$top/bin/$program.exe
   wrestool -x --type=group_icon "$exe" >"$work/$program.ico" 2>/dev/null && [ -s "$work/$program.ico" ] ||
     fail "$program.exe has no icon"
-  identify "$work/$program.ico" | grep -q ' 16x16 ' || fail "$program.exe's icon has no 16x16 image"
+  grep -q ' 16x16 ' <<<"$(identify "$work/$program.ico")" || fail "$program.exe's icon has no 16x16 image"
   said=$(wrestool -x --raw --type=version "$exe" | strings -el)  # each name, then its value
   for field in ProductVersion FileVersion; do
     grep -A1 -x "$field" <<<"$said" | tail -1 | grep -qx "$version" || fail "$program.exe: its $field is not $version"

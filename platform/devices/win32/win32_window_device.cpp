@@ -116,8 +116,9 @@ void Win32WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   Present();
 }
 
-// The largest whole scale whose window, frame and all, fits 90% of the work area; below 1,
-// the largest size whose window fits the whole of it. Centred in the work area.
+// The largest whole scale whose window, frame and all, fits 90% of the work area (or scale 1
+// where only the whole of it holds that); below 1, the largest size whose window fits the
+// whole of it. Centred in the work area.
 void Win32WindowDevice::FitTheWorkArea() {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
@@ -131,8 +132,9 @@ void Win32WindowDevice::FitTheWorkArea() {
   const int frameHeight = HeightOf(frame);
   const int insideWidth = WidthOf(work) - frameWidth;
   const int insideHeight = HeightOf(work) - frameHeight;
-  const int scale = shownScreen_.WholeScaleWithin(static_cast<int>(kDesktopShare * WidthOf(work)) - frameWidth,
-                                                  static_cast<int>(kDesktopShare * HeightOf(work)) - frameHeight);
+  int scale = shownScreen_.WholeScaleWithin(static_cast<int>(kDesktopShare * WidthOf(work)) - frameWidth,
+                                            static_cast<int>(kDesktopShare * HeightOf(work)) - frameHeight);
+  if (scale == 0 && shownScreen_.WholeScaleWithin(insideWidth, insideHeight) >= 1) scale = 1;  // once, where it fits at all
   int width = scale * screen_->Width();
   int height = shownScreen_.RowsAt(scale);
   if (scale == 0) {
