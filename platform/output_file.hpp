@@ -11,8 +11,11 @@
 //   through; nothing is renamed.
 // A target that cannot be written (a folder, a missing folder, a parent that is a file, no
 // permission, a name too long) is refused when the object is made, before any work is done.
+// A new file (NewFile) is written under a temporary name too, and given its name by Commit
+// without replacing anything: the first of its names that no file has.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,10 @@ class OutputFile : NonCopyable {
   // Makes `path` ready to write. Throws std::runtime_error "cannot write 'PATH': REASON",
   // REASON the system's.
   explicit OutputFile(std::string path);
+  // The names a new file may take, tried in turn from 1; all in one folder.
+  using NewFile = std::function<std::string(unsigned n)>;
+  // Makes a new file ready to write, refused as the constructor above refuses nameFor(1).
+  explicit OutputFile(NewFile nameFor);
   // Without Commit, the temporary file goes and the target stays as it was.
   ~OutputFile();
 
@@ -35,12 +42,14 @@ class OutputFile : NonCopyable {
   // then stays as it was.
   void Commit();
 
+  // The target; for a new file, once committed, the name it took.
   const std::string& Path() const { return path_; }
 
   struct Target;  // what the system keeps of the file, defined beside the system's calls
 
  private:
   std::string path_;
+  NewFile nameFor_;  // empty for a named target
   std::unique_ptr<Target> target_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -100,6 +101,17 @@ std::string RandomSuffix() {
   std::string suffix = ".";
   for (unsigned long long bits = state >> 16; suffix.size() < kSuffixLength; bits /= 62) suffix += kLetters[bits % 62];
   return suffix;
+}
+
+// Gives the file `temporary` the name `name` unless a file has that name (EEXIST then): 0 or
+// the failure. The file written is the one renamed, whatever has been put at `name` meanwhile.
+int RenameWithoutReplacing(int folder, const char* temporary, const char* name) {
+  if (renameat2(folder, temporary, folder, name, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system that cannot rename so: a hard link never replaces either.
+  if (linkat(folder, temporary, folder, name, 0) != 0) return errno;
+  unlinkat(folder, temporary, 0);
+  return 0;
 }
 
 }  // namespace
@@ -205,6 +217,10 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::
   if (target.fd < 0) Fail(path_, errno);
 }
 
+OutputFile::OutputFile(NewFile nameFor) : path_(nameFor(1)), nameFor_(std::move(nameFor)), target_(std::make_unique<Target>()) {
+  target_->Prepare(path_, path_, nullptr);
+}
+
 OutputFile::~OutputFile() = default;
 
 bool OutputFile::Write(const void* data, std::size_t size) { return target_->Append(data, size); }
@@ -217,11 +233,17 @@ void OutputFile::Commit() {
   target.fd = -1;
   if (target.error == 0 && target.temporary != nullptr) {
     const EndingSignalsHeld held;
-    if (renameat(target.folder, target.temporary->name, target.folder, target.name.c_str()) == 0) {
+    if (!nameFor_) {
+      target.error = renameat(target.folder, target.temporary->name, target.folder, target.name.c_str()) == 0 ? 0 : errno;
+    } else {
+      for (unsigned n = 2; (target.error = RenameWithoutReplacing(target.folder, target.temporary->name, target.name.c_str())) == EEXIST; ++n) {
+        path_ = nameFor_(n);
+        target.name = NameOf(path_);
+      }
+    }
+    if (target.error == 0) {
       target.temporary->used = 0;
       target.temporary = nullptr;
-    } else {
-      target.error = errno;
     }
   }
   if (target.error != 0) Fail(path_, target.error);
