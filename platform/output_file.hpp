@@ -53,8 +53,10 @@ class OutputFile : NonCopyable {
   std::unique_ptr<Target> target_;
 };
 
-// Whether two names given for output name one file: by device and inode where both exist,
-// otherwise by the path each resolves to (symlinks followed, "." and ".." taken out).
+// Whether two names given for output name one file that one would replace under the other: by
+// device and inode where both exist, otherwise by the path each resolves to (symlinks followed,
+// "." and ".." taken out). Where a thing written through (a device, a FIFO) is named twice,
+// each output is written through to it, as asked.
 bool SameFile(const std::string& first, const std::string& second);
 
 }  // namespace platform

@@ -252,7 +252,9 @@ void OutputFile::Commit() {
 bool SameFile(const std::string& first, const std::string& second) {
   struct stat a = {};
   struct stat b = {};
-  if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && S_ISREG(a.st_mode);
+  }
   return Resolved(first) == Resolved(second);
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <exception>
 #include <string_view>
 
@@ -62,7 +63,13 @@ int Run(const PlotProgram& program, const Open& openGraphics) {
     return 0;
   } catch (const std::exception& error) {
     platform::AbandonGraph();  // the terminal is put back here, not by whatever runs at exit
-    std::fprintf(stderr, "%s: %s\n", program.name, error.what());
+    // One line for each failure (a message's own text never holds a line break: it is escaped).
+    const std::string_view failures = error.what();
+    for (std::size_t start = 0; start <= failures.size();) {
+      const std::size_t end = std::min(failures.find('\n', start), failures.size());
+      std::fprintf(stderr, "%s: %.*s\n", program.name, static_cast<int>(end - start), failures.data() + start);
+      start = end + 1;
+    }
     return 1;
   }
 }

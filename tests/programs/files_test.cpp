@@ -218,6 +218,34 @@ TEST(TraceFile, AFailedRunLeavesTheEarlierTraceByteForByte) {
   EXPECT_EQ(full.err, "bandplot: WORLDWIN_TRACE: cannot write '" + disk + "/trace.txt': No space left on device\n");
 }
 
+// A trace lost at the end costs nothing else: every output that can be written is, and each
+// failure is a line of its own.
+TEST(TraceFile, ThatFailsAtTheEndLeavesTheSnapshotWrittenAndEachFailureTold) {
+  const testing_support::TempFolder temp;
+  const std::string png = temp.Path() + "/picture.png";
+  const std::string traceLost = "bandplot: WORLDWIN_TRACE: cannot write '/dev/full': No space left on device\n";
+  const struct {
+    const char* name;
+    std::string trace;
+    std::string snapshot;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {"a full trace device", "/dev/full", png, 1, traceLost},
+      {"both on a full device", "/dev/full", "/dev/full", 1, traceLost + "bandplot: cannot write '/dev/full': No space left on device\n"},
+      {"both written through to nothing", "/dev/null", "/dev/null", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(png);
+    const ProcessResult result = Bandplot({"WORLDWIN_TRACE=" + c.trace, "BGI_SNAPSHOT=" + c.snapshot});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.err, c.err);
+    if (c.snapshot == png) ExpectThePicture(png);
+  }
+}
+
 TEST(TraceFile, AndTheSnapshotNamingOneFileAreRefusedBeforeDrawing) {
   const testing_support::TempFolder temp;
   const std::string& folder = temp.Path();

@@ -167,7 +167,7 @@ TEST_F(OnTerminal, SigquitPutsTheTerminalBackBeforeItEndsTheRun) {
   ExpectTheSameSettings(Settings(), before_);
 }
 
-// Trace lines go to a device that is always full: the run fails at the end of the drawing.
+// Trace lines go to a device that is always full: the run fails once the drawing is done.
 class OnTerminalWithAFailingTrace : public OnTerminal {
  protected:
   std::vector<std::pair<const char*, const char*>> ExtraSettings() const override {
@@ -175,7 +175,9 @@ class OnTerminalWithAFailingTrace : public OnTerminal {
   }
 };
 
-TEST_F(OnTerminalWithAFailingTrace, AFailureDuringTheRunPutsTheTerminalBack) {
+TEST_F(OnTerminalWithAFailingTrace, AFailureAtTheEndPutsTheTerminalBackAndTheSnapshotIsStillWritten) {
+  ASSERT_TRUE(WaitsForAKey()) << "the picture is still shown";
+  ASSERT_EQ(write(master_, "q", 1), 1);
   const int status = WaitForExit();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -185,7 +187,7 @@ TEST_F(OnTerminalWithAFailingTrace, AFailureDuringTheRunPutsTheTerminalBack) {
   for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
   EXPECT_NE(said.find("bandplot: WORLDWIN_TRACE: cannot write '/dev/full'"), std::string::npos) << said;
   ExpectTheSameSettings(Settings(), before_);
-  EXPECT_EQ(access(snapshot_.c_str(), F_OK), -1) << "a failed run wrote its snapshot";
+  EXPECT_EQ(access(snapshot_.c_str(), F_OK), 0) << "the lost trace cost the snapshot";
 }
 
 TEST(OnTerminalInTheBackground, LeavesTheTerminalAloneAndIsNotStopped) {
