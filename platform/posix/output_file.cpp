@@ -17,7 +17,7 @@
 #include "platform/buffered_writes.hpp"
 #include "platform/non_copyable.hpp"
 #include "platform/posix/ending_signals.hpp"
-#include "platform/setting_table.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 
 #include "platform/buffered_writes.hpp"
 #include "platform/non_copyable.hpp"
-#include "platform/setting_table.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 

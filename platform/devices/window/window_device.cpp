@@ -16,6 +16,7 @@
 
 #include "platform/desktop/window_controls.hpp"
 #include "platform/devices/window/display_loss.hpp"
+#include "platform/quoted.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {
@@ -61,7 +62,7 @@ std::optional<std::string> StartVideo() {
   std::thread(
       [](std::promise<std::optional<std::string>> promise) {
         // SDL keeps its error message per thread.
-        promise.set_value(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? std::nullopt : std::optional<std::string>(SDL_GetError()));
+        promise.set_value(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? std::nullopt : std::optional<std::string>(Escaped(SDL_GetError())));
       },
       std::move(started))
       .detach();
@@ -104,7 +105,7 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
                                  screen.Height());
   }
   if (texture_ == nullptr) {
-    const std::string reason = SDL_GetError();
+    const std::string reason = Escaped(SDL_GetError());
     Shutdown();
     throw Unavailable("cannot open a window (" + reason + ")", hint);
   }
