@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -166,6 +168,36 @@ TEST_F(OnTerminal, SigquitPutsTheTerminalBackBeforeItEndsTheRun) {
   EXPECT_EQ(WTERMSIG(status), SIGQUIT);
   ExpectTheSameSettings(Settings(), before_);
 }
+
+// Every signal whose default ends the program, those a fault raises too: the temporary file
+// goes, the terminal is as it was, and the status is the signal's.
+class OnTerminalEndedBy : public OnTerminal, public ::testing::WithParamInterface<int> {
+ protected:
+  std::vector<std::pair<const char*, const char*>> ExtraSettings() const override {
+    // A sanitizer's own report of a fault is not what is tested here.
+    static const std::string sanitizer =
+        std::string(std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "") + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    return {{"ASAN_OPTIONS", sanitizer.c_str()}};
+  }
+};
+
+TEST_P(OnTerminalEndedBy, TheSignalLeavesNoTemporaryFileAndTheTerminalAsItWas) {
+  ASSERT_TRUE(WaitsForAKey());
+  ASSERT_EQ(kill(pid_, GetParam()), 0);
+  const int status = WaitForExit();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  ExpectTheSameSettings(Settings(), before_);
+  EXPECT_TRUE(std::filesystem::is_empty(temp_.Path())) << "a temporary file left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignalThatEndsTheProgram, OnTerminalEndedBy,
+                         ::testing::Values(SIGPWR, SIGIO, SIGSTKFLT, SIGSYS, SIGTRAP, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+                                           SIGTERM, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           if (signal.param >= SIGRTMIN) return "RealTime" + std::to_string(signal.param - SIGRTMIN);
+                           return std::string(sigabbrev_np(signal.param));
+                         });
 
 // Trace lines go to a device that is always full: the run fails once the drawing is done.
 class OnTerminalWithAFailingTrace : public OnTerminal {
