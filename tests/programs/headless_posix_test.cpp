@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/process.hpp"
@@ -82,24 +84,46 @@ TEST(Headless, OutOfMemoryIsOneLineAndExit1) {
 #endif
 }
 
+// A run drawn and waiting for its key on a pipe that is open and empty.
+class WaitingOnAnEmptyPipe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string keys = temp_.Path() + "/keys";
+    ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
+    held_ = open(keys.c_str(), O_RDWR);
+    ASSERT_GE(held_, 0);
+    child_ = std::make_unique<testing_support::Child>(testing_support::Launch{BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp_.Path() + "/b.png"}, keys});
+    testing_support::WaitUntilIdle(child_->Pid());
+  }
+  void TearDown() override { close(held_); }
+
+  // The key that ends the wait, and the run's end.
+  void Press() {
+    ASSERT_EQ(write(held_, "k", 1), 1);
+    const ProcessResult result = child_->Wait(std::chrono::seconds(20));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+  }
+
+  testing_support::TempFolder temp_;
+  int held_ = -1;
+  std::unique_ptr<testing_support::Child> child_;
+};
+
+TEST_F(WaitingOnAnEmptyPipe, TheRunSleepsUntilInputComes) {
+  const long before = testing_support::Wakeups(child_->Pid());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(testing_support::Wakeups(child_->Pid()) - before, 5) << "woken again and again to look for input";
+  Press();
+}
+
 // Only a window needs the window module and the display and sound libraries behind it.
-TEST(Headless, MapsNoWindowDisplayOrSoundLibrary) {
-  const testing_support::TempFolder temp;
-  const std::string keys = temp.Path() + "/keys";
-  ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
-  const int held = open(keys.c_str(), O_RDWR);  // open and empty: the run waits for its key
-  ASSERT_GE(held, 0);
-  testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png"}, keys});
-  testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
-  const std::string maps = testing_support::MappedFiles(child.Pid());
+TEST_F(WaitingOnAnEmptyPipe, TheRunMapsNoWindowDisplayOrSoundLibrary) {
+  const std::string maps = testing_support::MappedFiles(child_->Pid());
   EXPECT_NE(maps.find("libpng"), std::string::npos) << "the libraries it does use are seen";
   for (const char* library : {"/" CURVEPLOTS_WINDOW_MODULE, "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped by a headless run";
   }
-  ASSERT_EQ(write(held, "k", 1), 1);
-  const ProcessResult result = child.Wait(std::chrono::seconds(20));
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  close(held);
+  Press();
 }
 
 }  // namespace

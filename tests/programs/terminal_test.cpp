@@ -124,11 +124,13 @@ class OnTerminal : public ::testing::Test {
 
 TEST_F(OnTerminal, TheKeystrokeEndsTheWaitAndStaysToBeRead) {
   ASSERT_TRUE(WaitsForAKey());
-  // Once the drawing is done, waiting costs almost no processor time.
+  // Once the drawing is done, waiting costs almost no processor time: it sleeps until the key.
   testing_support::WaitUntilIdle(pid_);
   const double before = testing_support::CpuSeconds(pid_);
+  const long wakeupsBefore = testing_support::Wakeups(pid_);
   std::this_thread::sleep_for(2s);
   EXPECT_LT(testing_support::CpuSeconds(pid_) - before, 0.1) << "more than 5% of a core while waiting";
+  EXPECT_LT(testing_support::Wakeups(pid_) - wakeupsBefore, 5) << "woken again and again to look for a key";
 
   ASSERT_EQ(write(master_, "q", 1), 1);
   const int status = WaitForExit();
@@ -148,6 +150,47 @@ TEST_F(OnTerminal, TheKeystrokeEndsTheWaitAndStaysToBeRead) {
   char key = 0;
   EXPECT_EQ(read(slave_, &key, 1), 1);
   EXPECT_EQ(key, 'q');
+}
+
+// After setsid the terminal on standard input is not the program's controlling one: nothing
+// can stop the program for changing it, so one key still ends the wait, and is not echoed.
+TEST(OnATerminalThatIsNotTheControllingOne, OneKeyEndsTheWaitAndIsNotEchoed) {
+  const testing_support::TempFolder temp;
+  const std::string snapshot = temp.Path() + "/shot.png";
+  termios settings = CookedTerminal();
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &settings, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(master);
+    // A session of its own and no controlling terminal: the terminal is only its standard streams.
+    if (setsid() < 0) _exit(126);
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(slave, fd);
+    close(slave);
+    setenv("BGI_SNAPSHOT", snapshot.c_str(), 1);
+    execl(BANDPLOT_PATH, "bandplot", nullptr);
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitsForAKey(slave));
+  ASSERT_EQ(write(master, "q", 1), 1);
+  const int status = WaitForExit(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(access(snapshot.c_str(), F_OK), 0);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  std::string shown;
+  char buffer[512];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(shown.find('q'), std::string::npos) << "the key was echoed: " << shown;
+  termios after{};
+  tcgetattr(slave, &after);
+  ExpectTheSameSettings(after, before);
+  close(slave);
+  close(master);
 }
 
 TEST_F(OnTerminal, AnInterruptedRunPutsTheTerminalBack) {
