@@ -5,7 +5,8 @@
 // - a regular file, or none yet: written beside it under a temporary name, flushed to disk
 //   and renamed over it by Commit, so that a failure or a signal leaves the earlier file as
 //   it was. The new file keeps the old one's mode and, where the process may set them, its
-//   owner and group; a hard link to the old file keeps the old contents.
+//   owner and group, its ACL and its extended attributes (never giving the owning group more
+//   than the old file did); a hard link to the old file keeps the old contents.
 // - a symlink: followed (a link to a link too); the file it names is replaced, the link stays.
 // - anything else that exists (a device, a FIFO, a terminal, /dev/stdout): opened and written
 //   through; nothing is renamed.
