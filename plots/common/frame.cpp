@@ -76,7 +76,7 @@ void DrawFrame(const WindowBounds& w) {
 template <class Open>
 int Run(const PlotProgram& program, const Open& openGraphics) {
   runningProgram = program.name;
-  memoryReserve = std::malloc(kMemoryReserve);
+  if (memoryReserve == nullptr) memoryReserve = std::malloc(kMemoryReserve);  // once, however many runs
   std::set_new_handler(memoryReserve != nullptr ? GiveUpMemoryReserve : EndForWantOfMemory);
   if (!numeric::EnsureExactArithmetic()) {
     std::fprintf(stderr, "%s: the floating-point unit cannot be set to round to nearest with subnormals\n", program.name);
