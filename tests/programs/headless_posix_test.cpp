@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,13 +62,17 @@ TEST(Headless, OutOfMemoryIsOneLineAndExit1) {
     (runWithin(middle).exitCode == 0 ? enough : tooLittle) = middle;
   }
   int toldOutOfMemory = 0;
+  bool started = false;
   for (long kilobytes = std::max(1024L, enough - 1500); kilobytes <= enough; kilobytes += 10) {
     SCOPED_TRACE(kilobytes);
     std::filesystem::remove(folder + "/picture.png");
     std::filesystem::remove(folder + "/trace.txt");
     const ProcessResult result = runWithin(kilobytes);
+    // Below some limit the system cannot start the program at all: the loader gives up (127),
+    // or the kernel, past the point of no return of exec, kills it with SIGSEGV.
+    if (!started && (result.exitCode == 127 || (result.signal == SIGSEGV && result.err.empty()))) continue;
+    started = true;
     EXPECT_EQ(result.signal, 0) << result.err;
-    if (result.exitCode == 127) continue;  // the system could not even load the program
     EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode;
     if (result.exitCode == 1) {
       EXPECT_EQ(result.err.rfind("fociplot: ", 0), 0U) << result.err;
