@@ -67,9 +67,13 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The status's text changed in place: a new text would be painted, and counted, as new
+    // content of the page.
     status: function(text) {
       var status = document.getElementById('status');
-      if (status) status.textContent = text;
+      if (!status) return;
+      if (status.firstChild && status.firstChild.nodeType === Node.TEXT_NODE) status.firstChild.data = text;
+      else status.textContent = text;
     },
   },
 
