@@ -4,7 +4,7 @@
 //   CURVEPLOTS_NATIVE  the native programs' build (build/ci-software), software path
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -557,6 +557,27 @@ describe('errors', () => {
       "BGI_ADAPTER: 'vga\\x00junk' holds a NUL character, which no setting can\n");
     await page.close();
   });
+});
+
+test('the largest program code comes compressed, to under half its size, to a browser that accepts it', async () => {
+  const size = (name) => statSync(join(site, name)).size;
+  const largest = readdirSync(site).filter((name) => name.endsWith('.wasm')).sort((a, b) => size(b) - size(a))[0];
+  const context = await session.browser.createBrowserContext();  // nothing kept: from the server
+  const page = await context.newPage();
+  const encodings = [];
+  page.on('response', (response) => {
+    if (new URL(response.url()).pathname === `/${largest}`) encodings.push(response.headers()['content-encoding']);
+  });
+  await page.goto(`${session.url}?program=${largest.replace(/\.wasm$/, '')}`);
+  await waitForStatus(page, [finished]);
+  const sizes = await page.evaluate((name) => {
+    const entry = performance.getEntriesByType('resource').find((resource) => new URL(resource.name).pathname === `/${name}`);
+    return { sent: entry.encodedBodySize, whole: entry.decodedBodySize };
+  }, largest);
+  assert.ok(['br', 'gzip'].includes(encodings[0]), `Content-Encoding ${encodings[0]}`);
+  assert.equal(sizes.whole, size(largest));
+  assert.ok(sizes.sent < sizes.whole / 2, `${largest}: ${sizes.sent} bytes sent of ${sizes.whole}`);
+  await context.close();
 });
 
 describe('offline', () => {
