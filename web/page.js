@@ -130,8 +130,9 @@
     shape = { width: pixels.width, height: pixels.height, xAspect: event.detail.xAspect, yAspect: event.detail.yAspect };
     layout();
   });
-  // Zooming fires a resize; a window moved to a screen of another density may not.
-  window.addEventListener('resize', layout);
+  // The stage changes with the window, the zoom, fullscreen and the lines below it; a window
+  // moved to a screen of another density may keep its size.
+  new ResizeObserver(layout).observe(screen.parentElement);
   function watchDensity() {
     matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', function () {
       layout();

@@ -410,30 +410,37 @@ describe('the controls', () => {
     }
   });
 
-  test('the fullscreen control puts the page fullscreen, the screen filling 90% of the display, and back; the wait goes on', async (t) => {
-    const page = await openPage(session, { program: 'fociplot' }, [finished]);
-    const state = () => page.evaluate(() => {
-      const picture = document.getElementById('screen').getBoundingClientRect();
-      return { fullscreen: document.fullscreenElement === document.documentElement,
-        share: picture.width / Math.min(screen.width, (screen.height * picture.width) / picture.height) };
+  // The display as headless chromium has it (its window's size), and a phone held sideways.
+  const displays = { 'the display': null, 'a phone on its side': { width: 851, height: 393, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true } };
+  for (const [name, viewport] of Object.entries(displays)) {
+    test(`on ${name}, the fullscreen control puts the page fullscreen, the screen filling 90% of the display, and back; the wait goes on`, async (t) => {
+      const page = await session.browser.newPage();
+      if (viewport) await page.setViewport(viewport);
+      await page.goto(`${session.url}?program=fociplot`);
+      const waiting = await waitForStatus(page, [finished, `${finished} or tap the screen`]);
+      const state = () => page.evaluate(() => {
+        const picture = document.getElementById('screen').getBoundingClientRect();
+        return { fullscreen: document.fullscreenElement === document.documentElement,
+          share: picture.width / Math.min(screen.width, (screen.height * picture.width) / picture.height) };
+      });
+      assert.ok(await page.$eval('#fullscreen', (button) => !button.disabled && button.getClientRects().length > 0), 'a visible control');
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const full = await state();
+      t.diagnostic(`fullscreen on ${name}: ${(100 * full.share).toFixed(1)}% of the display`);
+      assert.equal(full.fullscreen, true);
+      assert.ok(full.share >= 0.9, `${full.share}`);
+      assert.equal(await status(page), waiting);
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement === null);
+      await pause(pollMs);
+      assert.equal(await status(page), waiting);
+      await page.keyboard.press('x');
+      assert.equal(await waitForStatus(page, ['ended']), 'ended');
+      await page.close();
     });
-    assert.ok(await page.$eval('#fullscreen', (button) => !button.disabled && button.getClientRects().length > 0), 'a visible control');
-    await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement !== null);
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-    const full = await state();
-    t.diagnostic(`fullscreen: ${(100 * full.share).toFixed(1)}% of the display`);
-    assert.equal(full.fullscreen, true);
-    assert.ok(full.share >= 0.9, `${full.share}`);
-    assert.equal(await status(page), finished);
-    await page.click('#fullscreen');
-    await page.waitForFunction(() => document.fullscreenElement === null);
-    await pause(pollMs);
-    assert.equal(await status(page), finished);
-    await page.keyboard.press('x');
-    assert.equal(await waitForStatus(page, ['ended']), 'ended');
-    await page.close();
-  });
+  }
 });
 
 describe('the screen in the page', () => {
