@@ -515,6 +515,12 @@ describe('errors', () => {
       console: "unknown program 'plotplot' (known: bandplot, scanplot, fociplot)\n",
     },
     {
+      name: 'an unknown scale',
+      query: { program: 'fociplot', scale: 'large' },
+      status: 'ended: unknown scale',
+      console: "unknown scale 'large' (known: fill, whole)\n",
+    },
+    {
       name: 'an unknown program in other letters',
       query: { program: 'ｆｏｃｉｐｌｏｔ' },
       status: 'ended: unknown program',
