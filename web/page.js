@@ -17,7 +17,7 @@
   var tracePath = '/worldwin.trace';
 
   var query = new URLSearchParams(location.search);
-  var program = query.get('program') || 'fociplot';
+  var program = document.documentElement.dataset.program;  // chosen in index.html
   var adapter = query.get('adapter') || 'vga';
   var scale = query.get('scale') || 'fill';
   var trace = query.get('trace') === '1';
@@ -215,9 +215,9 @@
     print: say,
     printErr: say,
     stdin: function () { return null; },  // nothing to read: a read ends at once, as from /dev/null
-    // The code compiled meanwhile.
+    // The code index.html has compiled meanwhile.
     instantiateWasm: function (imports, receive) {
-      programCode.then(function (code) {
+      window.programCode.then(function (code) {
         return WebAssembly.instantiate(code, imports).then(function (instance) { return [instance, code]; });
       }).then(function (loaded) { receive(loaded[0], loaded[1]); }, function (reason) {
         say('cannot load ' + program + '.wasm: ' + reason.message);
@@ -238,19 +238,11 @@
     },
   };
 
-  // The program's code is fetched once the page has been painted: the page shows at once,
-  // and the code's download and compilation overlap the loading of its script.
-  var programCode;
-  function loadProgram() {
-    programCode = WebAssembly.compileStreaming(fetch(program + '.wasm'));
-    programCode.catch(function () {});  // told where it is used
-    var script = document.createElement('script');
-    script.src = program + '.js';
-    script.onerror = function () {
-      say('cannot load ' + script.src);
-      status.textContent = 'ended: not loaded';
-    };
-    document.body.appendChild(script);
-  }
-  requestAnimationFrame(function () { setTimeout(loadProgram, 0); });
+  var script = document.createElement('script');
+  script.src = program + '.js';
+  script.onerror = function () {
+    say('cannot load ' + script.src);
+    status.textContent = 'ended: not loaded';
+  };
+  document.body.appendChild(script);
 })();
