@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/devices/display.hpp"
-#include "platform/devices/snapshot/png_file.hpp"
+#include "platform/png/png_file.hpp"
 #include "platform/output_file.hpp"
 
 // The page's side of the device, in canvas_device.js.
@@ -148,5 +148,7 @@ class CanvasDevice : public Device {
 }  // namespace
 
 std::unique_ptr<Device> MakeDisplayDevice(const Settings&) { return std::make_unique<CanvasDevice>(); }
+
+std::span<const DisplayKey> DisplayKeys() { return {}; }
 
 }  // namespace platform

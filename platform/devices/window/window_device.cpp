@@ -4,18 +4,17 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "platform/desktop/window_pixels.hpp"
 #include "platform/desktop/window_controls.hpp"
 #include "platform/devices/window/display_loss.hpp"
+#include "platform/devices/window/display_probe.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {
@@ -25,7 +24,6 @@ namespace {
 constexpr std::uint64_t kFrameMs = 16;  // about the display rate
 constexpr int kKeyWaitMs = 10;
 constexpr double kDesktopShare = 0.9;  // of the usable desktop a window at a whole scale takes at most
-constexpr std::chrono::seconds kAnswerTime{5};  // for the display server to answer a new connection
 
 WindowKey KeyOf(SDL_Keycode key) {
   switch (key) {
@@ -51,24 +49,13 @@ void ChooseVideoDriver() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11");
 }
 
-// Starting the video connects to the display server and waits for its answer, however long
-// a server that takes connections and says nothing keeps it waiting. So the start runs on a
-// thread of its own and is given up after a while, the thread left stuck until the process
-// ends. Returns why it failed, if it did.
+// SDL starts on this thread, the one that uses it, once a display server has answered
+// (DisplayProblem). Returns why it failed, if it did.
 std::optional<std::string> StartVideo() {
-  std::promise<std::optional<std::string>> started;
-  std::future<std::optional<std::string>> outcome = started.get_future();
-  std::thread(
-      [](std::promise<std::optional<std::string>> promise) {
-        // SDL keeps its error message per thread.
-        promise.set_value(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? std::nullopt : std::optional<std::string>(SDL_GetError()));
-      },
-      std::move(started))
-      .detach();
-  if (outcome.wait_for(kAnswerTime) == std::future_status::timeout) {
-    return "the display server did not answer within " + std::to_string(kAnswerTime.count()) + " s";
-  }
-  return outcome.get();
+  const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (std::optional<std::string> problem = DisplayProblem(drivers != nullptr ? drivers : "")) return problem;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+  return std::nullopt;
 }
 
 }  // namespace
@@ -79,14 +66,21 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   const std::string hint = HeadlessHint();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A 16-colour screen scaled by whole numbers needs no GL stack, whose loading (a software
+  // rasteriser and a compiler where there is no GPU) would take longer than the whole rest of
+  // the start: SDL's own renderer on the window's surface, shared with the X server. Hints, so
+  // that a user's SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION still chooses.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   ChooseVideoDriver();
   if (const std::optional<std::string> failure = StartVideo()) {
+    SDL_Quit();  // what the hints and a failed start hold
     throw Unavailable("no display to open a window on (" + *failure + ")", hint);
   }
   // Without a display SDL may fall back to a driver that shows nothing; a key could never come.
   const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if (driver != "x11" && driver != "wayland") {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
     throw Unavailable("no display to open a window on (video driver '" + std::string(driver) + "')", hint);
   }
   if (driver == "x11") EndOnDisplayLoss();
@@ -173,7 +167,11 @@ void WindowDevice::Present() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (const int scale = shownScreen_.WholeScaleWithin(output.width, output.height); scale >= 1) {
-    ShowWhole(scale, output);
+    if (shownScreen_.RowsWholeAt(scale)) {
+      ShowWhole(scale, output);
+    } else {
+      ShowSharp(scale, output);
+    }
   } else {
     const double fraction = std::min(static_cast<double>(output.width) / screen_->Width(), output.height / shownScreen_.Height());
     ShowReduced({std::max(1, static_cast<int>(fraction * screen_->Width())), std::max(1, static_cast<int>(fraction * shownScreen_.Height()))},
@@ -206,45 +204,35 @@ void WindowDevice::ShowWhole(int scale, Size output) {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
-// Each window pixel stands for a block of screen pixels and shows a drawn one (not the
-// background) where the block has one, so that no line, however thin, drops out.
+// Below a whole scale no drawn line is lost (window_pixels.hpp).
 void WindowDevice::ShowReduced(Size shown, Size output) {
-  if (reducedTexture_ == nullptr || shown.width != reducedSize_.width || shown.height != reducedSize_.height) {
-    if (reducedTexture_ != nullptr) SDL_DestroyTexture(reducedTexture_);
-    reducedTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shown.width, shown.height);
-    reducedSize_ = shown;
-    if (reducedTexture_ == nullptr) return;
-  }
   std::array<std::uint32_t, 16> colours{};
   for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
-  // Window pixel i covers screen pixels [first(i), first(i + 1)), at least one.
-  const auto first = [](int i, int shownCount, int screenCount) {
-    return static_cast<int>(static_cast<long long>(i) * screenCount / shownCount);
-  };
-  const auto end = [&first](int i, int shownCount, int screenCount) {
-    return std::max(first(i, shownCount, screenCount) + 1, first(i + 1, shownCount, screenCount));
-  };
-  pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height)));
-  std::uint32_t* out = pixels_.data();
-  for (int row = 0; row < shown.height; ++row) {
-    const int top = first(row, shown.height, screen_->Height());
-    const int bottom = end(row, shown.height, screen_->Height());
-    for (int column = 0; column < shown.width; ++column) {
-      const int left = first(column, shown.width, screen_->Width());
-      const int right = end(column, shown.width, screen_->Width());
-      std::uint8_t drawn = 0;
-      for (int y = top; y < bottom && drawn == 0; ++y) {
-        const std::span<const std::uint8_t> pixels = screen_->Row(y).subspan(static_cast<std::size_t>(left),
-                                                                             static_cast<std::size_t>(right - left));
-        const auto found = std::find_if(pixels.begin(), pixels.end(), [](std::uint8_t index) { return index != 0; });
-        if (found != pixels.end()) drawn = *found;
-      }
-      *out++ = colours[drawn];
-    }
+  const std::vector<std::uint8_t> indices = ReducedScreen(*screen_, shown.width, shown.height);
+  pixels_.resize(std::max(pixels_.size(), indices.size()));
+  std::transform(indices.begin(), indices.end(), pixels_.begin(), [&colours](std::uint8_t index) { return colours[index]; });
+  ShowPixels(shown, output);
+}
+
+// At a whole scale of tall (or wide) pixels, sharp (window_pixels.hpp).
+void WindowDevice::ShowSharp(int scale, Size output) {
+  const std::vector<std::uint32_t> sharp = SharpScreen(*screen_, shownScreen_, scale);
+  pixels_.resize(std::max(pixels_.size(), sharp.size()));
+  std::copy(sharp.begin(), sharp.end(), pixels_.begin());
+  ShowPixels({scale * screen_->Width(), shownScreen_.RowsAt(scale)}, output);
+}
+
+// The first shown.width x shown.height of pixels_, one texel a window pixel, in the middle.
+void WindowDevice::ShowPixels(Size shown, Size output) {
+  if (shownTexture_ == nullptr || shown.width != shownSize_.width || shown.height != shownSize_.height) {
+    if (shownTexture_ != nullptr) SDL_DestroyTexture(shownTexture_);
+    shownTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shown.width, shown.height);
+    shownSize_ = shown;
+    if (shownTexture_ == nullptr) return;
   }
-  SDL_UpdateTexture(reducedTexture_, nullptr, pixels_.data(), shown.width * static_cast<int>(sizeof(std::uint32_t)));
+  SDL_UpdateTexture(shownTexture_, nullptr, pixels_.data(), shown.width * static_cast<int>(sizeof(std::uint32_t)));
   const SDL_Rect target{(output.width - shown.width) / 2, (output.height - shown.height) / 2, shown.width, shown.height};
-  SDL_RenderCopy(renderer_, reducedTexture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, shownTexture_, nullptr, &target);
 }
 
 // Deals with every event except the keystrokes for the program, which stay queued in their order.
@@ -311,13 +299,13 @@ void WindowDevice::Close() { Shutdown(); }
 
 void WindowDevice::Shutdown() {
   if (!DisplayLost()) {
-    if (reducedTexture_ != nullptr) SDL_DestroyTexture(reducedTexture_);
+    if (shownTexture_ != nullptr) SDL_DestroyTexture(shownTexture_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (screen_ != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (screen_ != nullptr) SDL_Quit();
   }
-  reducedTexture_ = nullptr;
+  shownTexture_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
