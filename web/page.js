@@ -83,8 +83,9 @@
   // The screen as large as the stage allows, in the adapter's pixel proportions. Enlarged
   // sharply: first by the next whole number of pixels, then smoothly down to the size, a step
   // that blends only where two pixels meet; so every row and column shows at the same weight
-  // and no line drops out. Where whole numbers fill the stage, that is all. With scale=whole: the largest whole number of device pixels per
-  // screen pixel that fits (a fraction when even one is too big), nearest-neighbour.
+  // and no line drops out. Where whole numbers fill the stage, that is all. With scale=whole:
+  // the largest whole number of device pixels per screen pixel that fits (a fraction when
+  // even one is too big), nearest-neighbour.
   function layout() {
     var density = window.devicePixelRatio || 1;
     var stage = screen.parentElement;
