@@ -84,6 +84,9 @@ class Enclosure {
   friend constexpr Enclosure Abs(const Enclosure& v) {
     return Enclosure(__builtin_fabs(v.value_), v.magnitude_, v.error_);
   }
+  // What a comparison with t reads of it: the double beside it, and nothing else, so that a
+  // decision against t is the same for every Extended with this double.
+  [[gnu::always_inline]] static constexpr double ComparedDouble(const Extended& t) { return t.Beside().value; }
   // Where R lies against t as far as the enclosure proves it: +1 above, -1 below, 0 undecided.
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Extended& t) { return v.Side(t); }
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Real& t) {
@@ -120,7 +123,7 @@ class Enclosure {
   // An Extended lies within 2^-52 |b| + 2^-1022 of the double b beside it, or beyond double's
   // range, where b is the largest double: beyond every magnitude a decision is made with.
   [[gnu::always_inline]] int Side(const Extended& t) const {
-    const double b = t.Beside().value;
+    const double b = ComparedDouble(t);
     return Side(b, std::fabs(b) * 0x1p-52 + 0x1p-1022);
   }
 

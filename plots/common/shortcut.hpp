@@ -130,11 +130,12 @@ class ProvenShortcut {
     const bool alongX = direction == Direction::AlongX;
     const Real ax = alongX ? ta : fixed, ay = alongX ? fixed : ta;
     const Real bx = alongX ? tb : fixed, by = alongX ? fixed : tb;
+    const std::uint64_t toleranceKey = numeric::BitCast<std::uint64_t>(numeric::Enclosure::ComparedDouble(tolerance));
     ProvenClass first = kept_.proven;
-    if (!kept_.Holds(Bits(ax), Bits(ay), &tolerance)) [[unlikely]]
+    if (!kept_.Holds(Bits(ax), Bits(ay), toleranceKey)) [[unlikely]]
       first = ClassAt(ax, ay, tolerance);
     const ProvenClass second = ClassAt(bx, by, tolerance);
-    kept_ = {Bits(bx), Bits(by), &tolerance, second};
+    kept_ = {Bits(bx), Bits(by), toleranceKey, second};
     return first == second && (second == ProvenClass::Positive || second == ProvenClass::Negative);
   }
 
@@ -185,13 +186,16 @@ class ProvenShortcut {
     return largest;
   }
 
-  struct Kept {  // the last sample classed, at (x, y) by their bits
+  // The last sample classed, at (x, y) by their bits, against a tolerance by the bits of all
+  // that its class reads of it (Enclosure::ComparedDouble): any tolerance of that value gets
+  // the same class.
+  struct Kept {
     std::uint64_t x = kNoRealBits, y = kNoRealBits;
-    const Extended* tolerance = nullptr;
+    std::uint64_t tolerance = kNoRealBits;
     ProvenClass proven = ProvenClass::Unknown;
     // Whether it is the sample at (px, py) against `t`: one branch for the three compares.
-    [[gnu::always_inline]] bool Holds(std::uint64_t px, std::uint64_t py, const Extended* t) const {
-      return ((x ^ px) | (y ^ py) | (reinterpret_cast<std::uintptr_t>(tolerance) ^ reinterpret_cast<std::uintptr_t>(t))) == 0;
+    [[gnu::always_inline]] bool Holds(std::uint64_t px, std::uint64_t py, std::uint64_t t) const {
+      return ((x ^ px) | (y ^ py) | (tolerance ^ t)) == 0;
     }
   };
 
