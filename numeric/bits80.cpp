@@ -1,12 +1,8 @@
 #include "numeric/bits80.hpp"
 
 #include <bit>
-#include <cmath>
-#include <limits>
-#include <stdexcept>
-#include <string>
 
-#include "numeric/real.hpp"
+#include "numeric/bit_cast.hpp"
 
 namespace numeric {
 
@@ -41,12 +37,6 @@ double NearestDouble(Bits80 b) {
   if (biased >= DoubleFormat::kMaxExponent) return BitCast<double>(sign | kInfinity);
   return BitCast<double>(sign | (static_cast<std::uint64_t>(biased) << DoubleFormat::kFractionBits) |
                          (kept & ((std::uint64_t{1} << DoubleFormat::kFractionBits) - 1)));
-}
-
-void ThrowUnstorable(Bits80 v) {
-  const double approx = NearestDouble(v);
-  if (std::isnan(approx)) throw std::domain_error("invalid floating-point operation: NaN cannot be stored as a Real");
-  throw std::overflow_error("floating-point overflow: " + std::to_string(approx) + " is beyond the range of a Real");
 }
 
 }  // namespace numeric

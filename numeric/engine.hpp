@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "numeric/bits80.hpp"
-#include "numeric/real_format.hpp"
+#include "numeric/conversions.hpp"
 
 // clang-format off
 #define NUMERIC_ENGINE_OPERATIONS(X)                                                               \

@@ -8,19 +8,14 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <utility>
 
+#include "numeric/conversions.hpp"
 #include "numeric/extended.hpp"
-#include "numeric/real_format.hpp"
+#include "numeric/unstorable.hpp"
 
 namespace numeric {
-
-// An extended value with no Real to hold it (an infinity, a NaN, or a magnitude beyond the
-// largest Real) cannot be stored: that is a run-time error, never a silent value. It calls
-// back into no caller's file (gnu::leaf), so that a loop's unchanged values stay outside it.
-[[noreturn, gnu::leaf]] void ThrowUnstorable(Bits80 v);
 
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
@@ -78,10 +73,6 @@ class Real {
 
   double value_ = 0;
 };
-
-// Written out for test failures and diagnostics: the word in hex and the approximate value.
-void PrintTo(const Real& r, std::ostream* out);
-void PrintTo(const Extended& e, std::ostream* out);
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE
 }  // namespace numeric

@@ -3,7 +3,7 @@
 // The portable integer arithmetic as an engine (see engine.hpp).
 
 #include "numeric/engine.hpp"
-#include "numeric/real_format.hpp"
+#include "numeric/conversions.hpp"
 #include "numeric/soft_extended.hpp"
 
 namespace numeric {

@@ -21,7 +21,7 @@
 
 #include "numeric/bits80.hpp"
 #include "numeric/engine.hpp"
-#include "numeric/real_format.hpp"
+#include "numeric/conversions.hpp"
 
 namespace numeric::x87 {
 

@@ -11,6 +11,7 @@
 #include "numeric/enclosure.hpp"
 #include "numeric/real.hpp"
 #include "plots/fociplot/curve.hpp"
+#include "tests/support/numeric_printers.hpp"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #endif
 
 #include "numeric/real.hpp"
+#include "tests/support/numeric_printers.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "plots/bandplot/bandplot.hpp"
+#include "plots/programs.hpp"
 #include "tests/support/plot_run.hpp"
 
 namespace {
@@ -95,7 +95,7 @@ bool PlotsTheSample(Real x, Real y) {
   testing_support::RecordedGraphics graphics;
   worldwin::SetWorldWindow(-5, 5, -5, 5);
   testing_support::TraceRecorder recorder;
-  bandplot::Trace({x, x + numeric::Extended(1) / 1000, y, y + numeric::Extended(1) / 1000});
+  bandplot::kProgram.trace({x, x + numeric::Extended(1) / 1000, y, y + numeric::Extended(1) / 1000});
   return !recorder.calls.empty();
 }
 

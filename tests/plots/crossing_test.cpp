@@ -4,6 +4,7 @@
 
 #include "plots/common/crossing.hpp"
 #include "plots/common/shortcut.hpp"
+#include "tests/support/numeric_printers.hpp"
 #include "tests/support/recorded_graphics.hpp"
 
 namespace {

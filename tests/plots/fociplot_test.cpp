@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "plots/fociplot/fociplot.hpp"
+#include "plots/programs.hpp"
 #include "tests/support/plot_run.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "plots/scanplot/scanplot.hpp"
+#include "plots/programs.hpp"
 #include "tests/support/plot_run.hpp"
 
 namespace {

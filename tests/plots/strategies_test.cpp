@@ -6,24 +6,13 @@
 #include <string>
 
 #include "platform/adapter.hpp"
-#include "plots/bandplot/bandplot.hpp"
-#include "plots/fociplot/fociplot.hpp"
-#include "plots/scanplot/scanplot.hpp"
+#include "tests/plots/program_tracings.hpp"
 #include "tests/support/plot_run.hpp"
 
 namespace {
 
-struct Strategies {
-  const plots::PlotProgram* program;
-  void (*plain)(const plots::WindowBounds&);
-  void (*proven)(const plots::WindowBounds&);
-};
-
-const Strategies kPrograms[] = {
-    {&bandplot::kProgram, bandplot::Trace<plots::PlainLoop>, bandplot::Trace<plots::ProvenShortcut<bandplot::Curve>>},
-    {&scanplot::kProgram, scanplot::Trace<plots::PlainLoop>, scanplot::Trace<plots::ProvenShortcut<scanplot::Curve>>},
-    {&fociplot::kProgram, fociplot::Trace<plots::PlainLoop>, fociplot::Trace<plots::ProvenShortcut<fociplot::Curve>>},
-};
+using testing_support::kProgramTracings;
+using testing_support::ProgramTracings;
 
 testing_support::PlotRun RunWith(const plots::PlotProgram& program, void (*trace)(const plots::WindowBounds&),
                                  const char* adapter) {
@@ -33,7 +22,7 @@ testing_support::PlotRun RunWith(const plots::PlotProgram& program, void (*trace
 }
 
 TEST(Strategies, ThePlainLoopAndTheProvenShortcutDrawTheSame) {
-  for (const Strategies& s : kPrograms) {
+  for (const ProgramTracings& s : kProgramTracings) {
     for (const platform::Adapter& adapter : platform::kAdapters) {
       const std::string name(adapter.name);
       SCOPED_TRACE(std::string(s.program->name) + " on " + name);
@@ -57,7 +46,7 @@ TEST(Strategies, ThePlainLoopAndTheProvenShortcutDrawTheSame) {
 
 // The program's own tracing is the proven one.
 TEST(Strategies, EachProgramTracesWithItsProvenShortcut) {
-  for (const Strategies& s : kPrograms) {
+  for (const ProgramTracings& s : kProgramTracings) {
     SCOPED_TRACE(s.program->name);
     const testing_support::PlotRun own = testing_support::RunRecorded(*s.program);
     const testing_support::PlotRun proven = RunWith(*s.program, s.proven, "vga");

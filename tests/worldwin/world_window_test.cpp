@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.hpp"
+#include "tests/support/numeric_printers.hpp"
 #include "tests/support/recorded_graphics.hpp"
 #include "worldwin/worldwin.hpp"
 

@@ -5,16 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "numeric/bit_cast.hpp"
 #include "numeric/bits80.hpp"
 #include "numeric/formats.hpp"
 
 namespace numeric {
-
-// std::bit_cast, which not every standard library has yet (WebAssembly's).
-template <class To, class From>
-constexpr To BitCast(const From& from) {
-  return __builtin_bit_cast(To, from);
-}
 
 // The exponent field of a double's bits.
 constexpr int DoubleExponentField(std::uint64_t bits) {
