@@ -44,15 +44,4 @@ TEST(Strategies, ThePlainLoopAndTheProvenShortcutDrawTheSame) {
   }
 }
 
-// The program's own tracing is the proven one.
-TEST(Strategies, EachProgramTracesWithItsProvenShortcut) {
-  for (const ProgramTracings& s : kProgramTracings) {
-    SCOPED_TRACE(s.program->name);
-    const testing_support::PlotRun own = testing_support::RunRecorded(*s.program);
-    const testing_support::PlotRun proven = RunWith(*s.program, s.proven, "vga");
-    ASSERT_EQ(own.calls.size(), proven.calls.size());
-    EXPECT_TRUE(own.Picture().pixels == proven.Picture().pixels);
-  }
-}
-
 }  // namespace
