@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "numeric/conversions.hpp"
+
 namespace numeric {
 
 void ThrowUnstorable(Bits80 v) {
