@@ -9,7 +9,7 @@
 
 namespace numeric {
 
-// 2^n, exactly, for the exponents of double's normal range.
+// 2^n, exactly, for the exponents of double's range.
 constexpr double PowerOfTwo(int n) {
   double p = 1;
   for (; n > 0; --n) p *= 2;
@@ -39,6 +39,7 @@ struct RealFormat {
   static constexpr int kMinPower = 1 - kBias;
   static constexpr int kMaxPower = kMaxExponent - kBias;
   static constexpr bool kHasSubnormals = false;
+  static constexpr double kLeast = PowerOfTwo(kMinPower);
 };
 
 // The 80-bit extended format as it lies in memory: the significand with an explicit leading
@@ -74,6 +75,8 @@ struct DoubleFormat {
   static constexpr int kMinPower = 1 - kBias;
   static constexpr int kMaxPower = kMaxExponent - 1 - kBias;
   static constexpr bool kHasSubnormals = true;
+  static constexpr double kLeastNormal = PowerOfTwo(kMinPower);
+  static constexpr double kLeastSubnormal = PowerOfTwo(kMinPower - kFractionBits);
 };
 
 // How many of a double's fraction bits a Real does not keep.
