@@ -113,7 +113,7 @@ struct DoubleAndSide {
 
 // For the 80-bit form: its significand cut to 53 bits; beyond the range of double, the largest
 // double or zero (Reals and 32-bit integers never lie beyond them or among the subnormals).
-constexpr DoubleAndSide BitsBeside(Bits80 b) {
+constexpr DoubleAndSide ComparisonDoubleOf(Bits80 b) {
   const int exp = ExponentOf(b);
   const int sign = SignBit(b) ? -1 : 1;
   const std::uint64_t signBit = SignBit(b) ? DoubleFormat::kSignMask : 0;

@@ -86,7 +86,7 @@ class Enclosure {
   }
   // What a comparison with t reads of it: the double beside it, and nothing else, so that a
   // decision against t is the same for every Extended with this double.
-  [[gnu::always_inline]] static constexpr double ComparedDouble(const Extended& t) { return t.Beside().value; }
+  [[gnu::always_inline]] static constexpr double ComparedDouble(const Extended& t) { return t.ComparisonDouble().value; }
   // Where R lies against t as far as the enclosure proves it: +1 above, -1 below, 0 undecided.
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Extended& t) { return v.Side(t); }
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Real& t) {

@@ -115,16 +115,16 @@ class Extended {
   static constexpr Extended FromEngine(EngineValue value) {
     Extended e;
     e.value_ = value;
-    e.beside_ = ActiveEngine::Beside(value);
+    e.comparison_ = ActiveEngine::ComparisonDouble(value);
     return e;
   }
   constexpr EngineValue Engine() const { return value_; }
   // Kept with the value so that comparing with a Real needs no extended arithmetic.
-  constexpr DoubleAndSide Beside() const { return beside_; }
+  constexpr DoubleAndSide ComparisonDouble() const { return comparison_; }
 
  private:
   EngineValue value_{};
-  DoubleAndSide beside_{0.0, 0};
+  DoubleAndSide comparison_{0.0, 0};
 };
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE

@@ -20,8 +20,8 @@
 #include <limits>
 
 #include "numeric/bits80.hpp"
-#include "numeric/engine.hpp"
 #include "numeric/conversions.hpp"
+#include "numeric/engine.hpp"
 
 namespace numeric::x87 {
 
@@ -68,7 +68,7 @@ constexpr std::optional<std::uint64_t> ToRealWord(long double v) {
 constexpr long double FromRealWord(std::uint64_t word) { return static_cast<long double>(WordToDouble(word)); }
 constexpr long double FromRealDouble(double d) { return d; }
 constexpr double NearestDouble(long double v) { return static_cast<double>(v); }
-constexpr DoubleAndSide Beside(long double v) {
+constexpr DoubleAndSide ComparisonDouble(long double v) {
   const double nearest = static_cast<double>(v);
   return {nearest, v > nearest ? 1 : (v < nearest ? -1 : 0)};
 }

@@ -79,11 +79,11 @@ class ProvenShortcut {
     const Real ax = alongX ? ta : fixed, ay = alongX ? fixed : ta;
     const Real bx = alongX ? tb : fixed, by = alongX ? fixed : tb;
     const std::uint64_t toleranceKey = numeric::BitCast<std::uint64_t>(numeric::Enclosure::ComparedDouble(tolerance));
-    ProvenClass first = kept_.proven;
-    if (!kept_.Holds(RealBits(ax), RealBits(ay), toleranceKey)) [[unlikely]]
+    ProvenClass first = classed_.proven;
+    if (!classed_.IsAt(RealBits(ax), RealBits(ay), toleranceKey)) [[unlikely]]
       first = ClassAt(ax, ay, tolerance);
     const ProvenClass second = ClassAt(bx, by, tolerance);
-    kept_ = {RealBits(bx), RealBits(by), toleranceKey, second};
+    classed_ = {RealBits(bx), RealBits(by), toleranceKey, second};
     return first == second && (second == ProvenClass::Positive || second == ProvenClass::Negative);
   }
 
@@ -125,12 +125,12 @@ class ProvenShortcut {
   // The last sample classed, at (x, y) by their bits, against a tolerance by the bits of all
   // that its class reads of it (Enclosure::ComparedDouble): any tolerance of that value gets
   // the same class.
-  struct Kept {
+  struct ClassedSample {
     std::uint64_t x = kNoRealBits, y = kNoRealBits;
     std::uint64_t tolerance = kNoRealBits;
     ProvenClass proven = ProvenClass::Unknown;
     // Whether it is the sample at (px, py) against `t`: one branch for the three compares.
-    [[gnu::always_inline]] bool Holds(std::uint64_t px, std::uint64_t py, std::uint64_t t) const {
+    [[gnu::always_inline]] bool IsAt(std::uint64_t px, std::uint64_t py, std::uint64_t t) const {
       return ((x ^ px) | (y ^ py) | (tolerance ^ t)) == 0;
     }
   };
@@ -139,7 +139,7 @@ class ProvenShortcut {
   Real bound_;
   // f's enclosure at (bound_, bound_): its magnitude and coefficient are every sample's.
   numeric::Enclosure bounds_;
-  Kept kept_;
+  ClassedSample classed_;
   StoredSteps steps_;
 };
 

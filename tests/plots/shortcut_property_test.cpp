@@ -155,7 +155,7 @@ std::string Describe(const Scan& s) {
 // Every drawing call of one run as its trace line, then what ended it, if anything did.
 template <class Run>
 std::vector<std::string> Calls(const Run& run) {
-  testing_support::TraceRecorder recorder;
+  testing_support::CallRecorder recorder;
   std::string failure;
   try {
     run();
@@ -163,7 +163,7 @@ std::vector<std::string> Calls(const Run& run) {
     failure = std::string("failed: ") + error.what();
   }
   std::vector<std::string> lines;
-  for (const worldwin::TracedCall& call : recorder.calls) lines.push_back(worldwin::TraceLine(call));
+  for (const worldwin::RecordedCall& call : recorder.calls) lines.push_back(worldwin::CallLine(call));
   if (!failure.empty()) lines.push_back(failure);
   return lines;
 }

@@ -33,8 +33,8 @@ TEST(Strategies, ThePlainLoopAndTheProvenShortcutDrawTheSame) {
       ASSERT_EQ(plain.calls.size(), proven.calls.size());
       ASSERT_GT(plain.calls.size(), 12U) << "the frame alone: nothing was traced";
       for (std::size_t i = 0; i < plain.calls.size(); ++i) {
-        const worldwin::TracedCall& a = plain.calls[i];
-        const worldwin::TracedCall& b = proven.calls[i];
+        const worldwin::RecordedCall& a = plain.calls[i];
+        const worldwin::RecordedCall& b = proven.calls[i];
         ASSERT_TRUE(a.routine == b.routine && a.x.Word() == b.x.Word() && a.y.Word() == b.y.Word() &&
                     a.colour == b.colour && a.column == b.column && a.row == b.row)
             << "call " << i;
