@@ -1,9 +1,10 @@
 #pragma once
 
-// Real: the 6-byte real every variable is stored in. Its value is held in a double, which
-// holds every 6-byte real exactly (40 significand bits, exponents 2^-128 to 2^126) and is
-// read by either arithmetic without unpacking; the 6-byte form (the word and its bytes) is
-// derived from it on demand. Every value a Real holds is exactly a 6-byte real, or +0.
+// The Real type alone (real.hpp has all the arithmetic): the 6-byte real every variable is
+// stored in. Its value is held in a double, which holds every 6-byte real exactly (40
+// significand bits, exponents 2^-128 to 2^126) and is read by either arithmetic without
+// unpacking; the 6-byte form (the word and its bytes) is derived from it on demand. Every
+// value a Real holds is exactly a 6-byte real, or +0.
 
 #include <array>
 #include <concepts>

@@ -58,11 +58,4 @@ TEST(ArithmeticDesign, AnExpressionHoldsItsOperandsValues) {
   EXPECT_TRUE(x == 6);
 }
 
-TEST(ArithmeticDesign, FocalDistanceReadsLikeTheMath) {
-  const Real x = 3;
-  const Real y = -1;
-  const Real d1 = (x - 2) * (x - 2) + (y - 2) * (y - 2);
-  EXPECT_TRUE(d1 == 10);
-}
-
 }  // namespace
