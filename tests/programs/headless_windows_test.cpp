@@ -182,4 +182,26 @@ TEST(Headless, MessagesShowWindowsPathsAsWritten) {
   EXPECT_FALSE(reason.empty() || reason.starts_with("error ")) << reason;
 }
 
+BOOL WINAPI IgnoreControl(DWORD) { return TRUE; }
+
+// Ctrl+C, as the console gives it to every program on it, while a program waits for its key:
+// the temporary file it was to write goes, and it ends with a failure status.
+TEST(Headless, CtrlCRemovesTheTemporaryFileAndFails) {
+  // A console of its own, shared with the program, that no other test run is on.
+  FreeConsole();
+  ASSERT_NE(AllocConsole(), 0) << GetLastError();
+  const testing_support::TempFolder temp;
+  HeldInput keys;
+  ASSERT_TRUE(keys.Made());
+  testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png"}, keys.Name()});
+  testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
+  ASSERT_EQ(Listing(temp.Path()).size(), 1U) << "the temporary file, being written";
+  SetConsoleCtrlHandler(IgnoreControl, TRUE);  // this test is on the console too
+  ASSERT_NE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0), 0) << GetLastError();
+  const ProcessResult result = child.Wait(std::chrono::seconds(20));
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(static_cast<DWORD>(result.exitCode), static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << result.err;
+  EXPECT_EQ(Listing(temp.Path()), std::vector<std::string>{});
+}
+
 }  // namespace
