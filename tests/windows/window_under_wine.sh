@@ -2,7 +2,8 @@
 # The Windows programs in their window under wine, on an X server of the test's own (Xvfb),
 # driven by xdotool: the window shows the headless picture at a whole scale in the adapter's
 # proportions, a modifier alone does not end the wait, a key does (also one pressed while
-# drawing) and so does closing the window, and the program exits 0.
+# drawing) and so does closing the window, and the program exits 0, also from a folder of any
+# name and length.
 #   window_under_wine.sh BIN_FOLDER CLOSE_WINDOW_EXE
 set -euo pipefail
 bin=$1
@@ -51,13 +52,14 @@ within() {
   return 1
 }
 
-# Starts PROGRAM on ADAPTER in its window; returns once the window shows, its X id in $window.
+# Starts PROGRAM on ADAPTER in its window (from the folder FOLDER, if given); returns once the
+# window shows, its X id in $window.
 start() {
-  local program=$1 adapter=$2
-  BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter wine "$bin/$program.exe" </dev/null >/dev/null 2>"$work/said" &
+  local program=$1 adapter=$2 folder=${3:-$bin}
+  BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter wine "$folder/$program.exe" </dev/null >/dev/null 2>"$work/said" &
   program_pid=$!
   within 60 grep -q "bgi: window shown" "$work/said" || fail "$program: the window never showed: $(cat "$work/said")"
-  window=$(xdotool search --name "^$program\$" | head -1)
+  window=$(xdotool search --name "^$program\$" | head -1) || true  # none: told below
   [ -n "$window" ] || fail "$program: no window named $program"
 }
 
@@ -115,4 +117,14 @@ start fociplot vga
 xdotool windowfocus --sync "$window"
 xdotool key space
 ends_well 300 "fociplot, a key pressed while drawing"
+# Unpacked into a folder with letters outside any code page and spaces, and into one whose
+# path is past 260 characters, a program finds its window module and shows its window.
+for place in "$work/Jürgen Ö/Łódź 東京" "$work/long$(printf '/%060d' 1 2 3 4 5)"; do
+  mkdir -p "$place"
+  cp -r "$bin" "$place/bin"
+  start fociplot vga "$place/bin"
+  xdotool windowfocus --sync "$window"
+  xdotool key space
+  ends_well 300 "fociplot from $place (${#place} characters)"
+done
 echo "the window showed the pictures and ended on a key"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/settings.hpp"
@@ -20,11 +21,9 @@ constexpr const char* kClassName = "curveplots-window";
 
 // The window's title: the program's file name without its extension.
 std::string ProgramName() {
-  char path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string name(path, length);
-  name = name.substr(name.find_last_of("\\/") + 1);
-  return name.substr(0, name.rfind('.'));
+  std::wstring path(MAX_PATH, L'\0');
+  while (GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())) == path.size()) path.resize(path.size() * 2);
+  return std::filesystem::path(path.c_str()).stem().string();  // from a folder of any length
 }
 
 // A PC keyboard buffer holds nothing for a modifier pressed alone.
