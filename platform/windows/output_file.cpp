@@ -189,14 +189,11 @@ bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& identity) {
   return known;
 }
 
-// Names differ only in case on this system.
 std::wstring Resolved(const std::string& path) {
   std::error_code error;
   const fs::path absolute = fs::absolute(fs::path(Widened(path)), error);
   fs::path resolved = fs::weakly_canonical(absolute, error);
-  std::wstring name = (error ? absolute.lexically_normal() : resolved).wstring();
-  CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-  return name;
+  return (error ? absolute.lexically_normal() : resolved).wstring();
 }
 
 }  // namespace
@@ -208,7 +205,8 @@ bool SameFile(const std::string& first, const std::string& second) {
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
            a.nFileIndexLow == b.nFileIndexLow;
   }
-  return Resolved(first) == Resolved(second);
+  // Names that differ only in case name one file here, as the file system compares them.
+  return CompareStringOrdinal(Resolved(first).c_str(), -1, Resolved(second).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace platform
