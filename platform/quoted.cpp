@@ -1,5 +1,6 @@
 #include "platform/quoted.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace platform {
@@ -89,6 +90,24 @@ std::string Escaped(std::string_view text) {
   return escaped;
 }
 
-std::string Quoted(std::string_view text) { return "'" + Escaped(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += Escaped(text);
+  quoted += '\'';
+  return quoted;
+}
+
+std::string QuotedKeeping(std::string_view text, char kept) {
+  std::string quoted(1, '\'');
+  for (std::size_t start = 0;;) {
+    const std::size_t at = std::min(text.find(kept, start), text.size());
+    quoted += Escaped(text.substr(start, at - start));
+    if (at == text.size()) break;
+    quoted += kept;
+    start = at + 1;
+  }
+  quoted += '\'';
+  return quoted;
+}
 
 }  // namespace platform

@@ -20,4 +20,12 @@ std::string Escaped(std::string_view text);
 // Escaped, in single quotes: 'red\x1B[31m\n'.
 std::string Quoted(std::string_view text);
 
+// Quoted, but with `kept` written once wherever it stands: a Windows path, its separator the
+// backslash, reads as written ('C:\Users\x.png').
+std::string QuotedKeeping(std::string_view text, char kept);
+
+// A path as a message shows it: Quoted, with the system's folder separators written once.
+// Each system's is in its folder.
+std::string QuotedPath(std::string_view path);
+
 }  // namespace platform

@@ -21,7 +21,7 @@ void StartCallRecord() {
   if (!path) return;
   const auto snapshot = platform::Read(platform::kSnapshotSetting);
   if (snapshot && platform::SameFile(*path, *snapshot)) {
-    throw std::runtime_error(platform::Problem(kCallRecordSetting, platform::Quoted(*path) + " is the file " +
+    throw std::runtime_error(platform::Problem(kCallRecordSetting, platform::QuotedPath(*path) + " is the file " +
                                                                   std::string(platform::kSnapshotSetting.variable) +
                                                                   " names too: one would overwrite the other"));
   }

@@ -89,7 +89,7 @@ void WritePng(OutputFile& file, const Screen& screen, std::uint16_t xAspect, std
   PngError error{};
   error.file = &file;
   if (!Encode(image, error) && !error.writeFailed) {
-    throw std::runtime_error("cannot write " + Quoted(file.Path()) + ": " + error.message);
+    throw std::runtime_error("cannot write " + QuotedPath(file.Path()) + ": " + error.message);
   }
   file.Commit();  // tells a failed write
 }

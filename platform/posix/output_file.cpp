@@ -58,7 +58,7 @@ int openFiles = 0;
 struct sigaction fileSizeAction;
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-  throw std::runtime_error("cannot write " + Quoted(path) + ": " + std::strerror(error));
+  throw std::runtime_error("cannot write " + QuotedPath(path) + ": " + std::strerror(error));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -144,8 +144,10 @@ bool CopyAttributes(const std::string& from, int to) {
 // Gives the file `temporary` the name `name` unless a file has that name (EEXIST then): 0 or
 // the failure. The file written is the one renamed, whatever has been put at `name` meanwhile.
 int RenameWithoutReplacing(int folder, const char* temporary, const char* name) {
+#ifdef RENAME_NOREPLACE  // a C library without it (the page's) has the hard link alone
   if (renameat2(folder, temporary, folder, name, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
   // A file system that cannot rename so: a hard link never replaces either.
   if (linkat(folder, temporary, folder, name, 0) != 0) return errno;
   unlinkat(folder, temporary, 0);

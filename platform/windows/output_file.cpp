@@ -15,6 +15,7 @@
 #include "platform/non_copyable.hpp"
 #include "platform/output_file/buffered_writes.hpp"
 #include "platform/windows/console_control.hpp"
+#include "platform/quoted.hpp"
 #include "platform/windows/system_text.hpp"
 
 namespace platform {

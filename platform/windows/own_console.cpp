@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/windows/running_program.hpp"
+#include "platform/windows/system_text.hpp"
+
 namespace platform {
 
 namespace {
@@ -31,32 +34,8 @@ bool ConsoleIsOnlyOurs() {
   return title[0] != L'\0';
 }
 
-std::wstring Wide(const std::string& text) {
-  // The messages are UTF-8; anything else is taken in the system's code page.
-  UINT page = CP_UTF8;
-  int length = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (length == 0) {
-    page = CP_ACP;
-    length = MultiByteToWideChar(page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  }
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(page, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
 // The program's file name without its folder and ".exe", as the box's caption.
-std::wstring Caption() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return L"";
-    if (length < path.size()) {
-      path.resize(length);
-      return std::filesystem::path(path).stem().wstring();
-    }
-    path.resize(2 * path.size());
-  }
-}
+std::wstring Caption() { return std::filesystem::path(RunningProgramPath()).stem().wstring(); }
 
 // USER32 only now, when there is something to show: a headless run loads none.
 void ShowInABox(const std::string& text) {
@@ -64,7 +43,7 @@ void ShowInABox(const std::string& text) {
   if (user == nullptr) return;
   using MessageBoxFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
   const auto box = reinterpret_cast<MessageBoxFunction>(reinterpret_cast<void*>(GetProcAddress(user, "MessageBoxW")));
-  if (box != nullptr) box(nullptr, Wide(text).c_str(), Caption().c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  if (box != nullptr) box(nullptr, Widened(text).c_str(), Caption().c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 void ShowKeptMessages() {

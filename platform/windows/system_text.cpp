@@ -1,6 +1,6 @@
 #include "platform/windows/system_text.hpp"
 
-#include "platform/setting_table.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 
@@ -34,16 +34,6 @@ std::string SystemReason(DWORD error) {
   return reason.empty() ? "error " + std::to_string(error) : reason;
 }
 
-std::string QuotedPath(std::string_view path) {
-  std::string quoted = "'";
-  for (std::size_t start = 0;;) {
-    const std::size_t separator = std::min(path.find('\\', start), path.size());
-    const std::string part = Quoted(path.substr(start, separator - start));
-    quoted += std::string_view(part).substr(1, part.size() - 2);
-    if (separator == path.size()) return quoted + "'";
-    quoted += '\\';
-    start = separator + 1;
-  }
-}
+std::string QuotedPath(std::string_view path) { return QuotedKeeping(path, '\\'); }
 
 }  // namespace platform

@@ -17,8 +17,4 @@ std::string Narrowed(std::wstring_view text);
 // break: "The system cannot find the path specified". "error N" when it has none.
 std::string SystemReason(DWORD error);
 
-// A path as a message shows it: quoted as any value is, but with its folder separators, the
-// backslashes, written once ('C:\Users\x.png').
-std::string QuotedPath(std::string_view path);
-
 }  // namespace platform

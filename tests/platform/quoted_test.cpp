@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/quoted.hpp"
 
@@ -35,8 +36,17 @@ TEST(Quoted, EscapesEveryControlAndDirectionOverrideAndKeepsAllOtherText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::Quoted(c.text), c.shown);
-    EXPECT_EQ("'" + platform::Escaped(c.text) + "'", c.shown);
+    const std::string_view shown = c.shown;
+    EXPECT_EQ(platform::Escaped(c.text), shown.substr(1, shown.size() - 2));  // without the quotes
   }
+}
+
+// A separator kept (a Windows path's backslash) stands once; everything between is escaped.
+TEST(Quoted, KeepsAPathsSeparatorAsWritten) {
+  EXPECT_EQ(platform::QuotedKeeping("C:\\Users\\J\xC3\xBCrgen\\x.png", '\\'), "'C:\\Users\\J\xC3\xBCrgen\\x.png'");
+  EXPECT_EQ(platform::QuotedKeeping("\\\\?\\D:\\a\x1B[7m\\", '\\'), "'\\\\?\\D:\\a\\x1B[7m\\'");
+  EXPECT_EQ(platform::QuotedKeeping("", '\\'), "''");
+  EXPECT_EQ(platform::QuotedKeeping("/tmp/a\\b", '/'), "'/tmp/a\\\\b'");
 }
 
 }  // namespace

@@ -194,8 +194,9 @@ TEST(Headless, CtrlCRemovesTheTemporaryFileAndFails) {
   HeldInput keys;
   ASSERT_TRUE(keys.Made());
   testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png"}, keys.Name()});
-  testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
-  ASSERT_EQ(Listing(temp.Path()).size(), 1U) << "the temporary file, being written";
+  // Its start can look idle under a loaded wine: the temporary file first, then drawn and waiting.
+  ASSERT_TRUE(testing_support::WaitFor([&] { return Listing(temp.Path()).size() == 1; })) << "no temporary file being written";
+  testing_support::WaitUntilIdle(child.Pid());
   SetConsoleCtrlHandler(IgnoreControl, TRUE);  // this test is on the console too
   ASSERT_NE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0), 0) << GetLastError();
   const ProcessResult result = child.Wait(std::chrono::seconds(20));

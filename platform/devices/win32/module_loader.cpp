@@ -6,6 +6,8 @@
 #include "platform/desktop/screenshot.hpp"
 #include "platform/devices/display.hpp"
 #include "platform/desktop/module_entry.hpp"
+#include "platform/windows/running_program.hpp"
+#include "platform/quoted.hpp"
 #include "platform/windows/system_text.hpp"
 
 namespace platform {
@@ -17,16 +19,8 @@ namespace {
 // <folder of the running program>/../CURVEPLOTS_WINDOW_MODULE, beside the program, in the
 // build tree as in an unpacked package, in whatever letters and however long.
 std::wstring ModulePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) Fail("where this program is: " + SystemReason(GetLastError()));
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);  // cut short
-  }
+  const std::wstring path = RunningProgramPath();
+  if (path.empty()) Fail("where this program is: " + SystemReason(GetLastError()));
   const std::filesystem::path program(path);
   return (program.parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE).make_preferred().wstring();
 }
