@@ -1,30 +1,107 @@
 // The page's static server: what it serves, what it refuses, and that no request stops it.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import { request } from 'node:http';
+import { spawn, spawnSync } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
+import { Agent, request } from 'node:http';
+import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
+import { openBrowser } from './browser.mjs';
 import { serve } from '../serve.mjs';
 
-const script = join(dirname(fileURLToPath(import.meta.url)), '../serve.mjs');
+const web = join(dirname(fileURLToPath(import.meta.url)), '..');
+const script = join(web, 'serve.mjs');
+const builtSite = process.env.CURVEPLOTS_SITE ?? resolve(web, '../build/web/site');  // the built page
 
-// Sends the path as it is (no normalising, no encoding) and gives { code, headers, body }.
-function fetchRaw(url, path, method = 'GET') {
+// Sends the path as it is (no normalising, no encoding) and gives { code, headers, body, bytes }.
+function fetchRaw(url, path, method = 'GET', headers = {}, agent = undefined) {
   return new Promise((done, fail) => {
     const { hostname, port } = new URL(url);
-    const sent = request({ hostname, port, path, method }, (response) => {
+    const sent = request({ hostname, port, path, method, headers, agent }, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
-      response.on('end', () => done({ code: response.statusCode, headers: response.headers, body: Buffer.concat(chunks).toString() }));
+      response.on('end', () => {
+        const bytes = Buffer.concat(chunks);
+        done({ code: response.statusCode, headers: response.headers, body: bytes.toString(), bytes });
+      });
     });
     sent.on('error', fail);
     sent.end();
   });
 }
+
+// Sends `count` GETs of `path`, `parallel` at a time on kept-alive connections; gives how many
+// times each status and body came back.
+async function fetchMany(url, path, count, parallel = 16) {
+  const agent = new Agent({ keepAlive: true, maxSockets: parallel });
+  const outcomes = {};
+  let sent = 0;
+  const client = async () => {
+    while (sent++ < count) {
+      const got = await fetchRaw(url, path, 'GET', {}, agent);
+      const outcome = `${got.code} ${got.body}`;
+      outcomes[outcome] = (outcomes[outcome] ?? 0) + 1;
+    }
+  };
+  await Promise.all(Array.from({ length: parallel }, client));
+  agent.destroy();
+  return outcomes;
+}
+
+// The server as a process of its own, under the shell's `limits` (such as `ulimit -n 64`):
+// gives { url, pid, stop }.
+async function serveApart(site, limits = ':') {
+  const child = spawn('sh', ['-c', `${limits} && exec "$0" "$1" "$2" 0`, process.execPath, script, site], { stdio: ['ignore', 'pipe', 'inherit'] });
+  let output = '';
+  const url = await new Promise((done, fail) => {
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const address = / at (http:\S+) /.exec(output);
+      if (address) done(address[1]);
+    });
+    child.once('exit', (status) => fail(new Error(`the server ended (${status}): ${output}`)));
+  });
+  return {
+    url,
+    pid: child.pid,
+    async stop() {
+      child.kill();
+      await once(child, 'exit');
+    },
+  };
+}
+
+// A connection that asks for `path`, takes the first bytes of the answer and then reads no more.
+async function stalledReader(url, path) {
+  const { hostname, port } = new URL(url);
+  const socket = connect(Number(port), hostname);
+  await once(socket, 'connect');
+  socket.write(`GET ${path} HTTP/1.1\r\nHost: ${hostname}\r\n\r\n`);
+  await once(socket, 'data');
+  socket.pause();
+  return socket;
+}
+
+// Swaps two names, again and again, as one step each (renameat2 with RENAME_EXCHANGE).
+const exchangeSource = `
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <stdio.h>
+int main(int argc, char **argv) {
+  if (argc != 3) return 2;
+  for (;;) {
+    if (renameat2(AT_FDCWD, argv[1], AT_FDCWD, argv[2], RENAME_EXCHANGE) != 0) {
+      perror("renameat2");
+      return 1;
+    }
+  }
+}
+`;
 
 let folder;
 let server;
@@ -41,6 +118,16 @@ before(async () => {
   symlinkSync('../secret.txt', join(site, 'outside.txt'));
   symlinkSync(folder, join(site, 'up'));
   spawnSync('mkfifo', [join(site, 'fifo.js')]);
+  // Compressed copies as the build writes them; one stale, one without its file, one whose
+  // copy a symbolic link places outside the site.
+  writeFileSync(join(site, 'big.wasm'), Buffer.from(Array.from({ length: 4000 }, (_, i) => `word ${i % 97} `).join('')));
+  writeFileSync(join(site, 'stale.js'), 'stale()');
+  writeFileSync(join(site, 'lonely.js'), 'lonely()');
+  const compress = spawnSync(process.execPath, [join(web, 'compress.mjs'), ...['big.wasm', 'stale.js', 'lonely.js'].map((name) => join(site, name))], { encoding: 'utf8' });
+  assert.equal(compress.status, 0, compress.stderr);
+  for (const suffix of ['.br', '.gz']) utimesSync(join(site, `stale.js${suffix}`), 0, 0);
+  rmSync(join(site, 'lonely.js'));
+  symlinkSync('../secret.txt', join(site, 'page.js.br'));
   server = await serve(site);
 });
 
@@ -96,12 +183,158 @@ describe('serve.mjs', () => {
     }
   });
 
+  test('sends the compressed copy of the best encoding the browser accepts, and the file where none', async () => {
+    const big = readFileSync(join(folder, 'site', 'big.wasm'));
+    const decoders = { br: brotliDecompressSync, gzip: gunzipSync };
+    const cases = [
+      ['gzip, deflate, br, zstd', 'br'],
+      ['gzip', 'gzip'],
+      ['GZIP;q=1, br;q=0.5', 'gzip'],
+      ['br;q=0, gzip;q=0.1', 'gzip'],
+      ['*', 'br'],
+      ['*;q=0, gzip', 'gzip'],
+      ['br;q=0, gzip;q=0', undefined],
+      ['identity', undefined],
+      ['deflate, zstd', undefined],
+      ['', undefined],
+    ];
+    for (const [accept, encoding] of cases) {
+      const got = await fetchRaw(server.url, '/big.wasm', 'GET', { 'Accept-Encoding': accept });
+      assert.deepEqual([got.code, got.headers['content-encoding'], got.headers.vary], [200, encoding, 'Accept-Encoding'], accept);
+      assert.equal(got.headers['content-type'], 'application/wasm', accept);
+      assert.equal(got.headers['content-length'], String(got.bytes.length), accept);
+      assert.ok((encoding ? decoders[encoding](got.bytes) : got.bytes).equals(big), accept);
+      const head = await fetchRaw(server.url, '/big.wasm', 'HEAD', { 'Accept-Encoding': accept });
+      assert.deepEqual([head.headers['content-encoding'], head.headers['content-length']], [encoding, String(got.bytes.length)], `HEAD ${accept}`);
+    }
+    const accepting = { 'Accept-Encoding': 'br, gzip' };
+    for (const [path, code, body] of [['/stale.js', 200, 'stale()'], ['/lonely.js', 404, 'not found\n'], ['/page.js', 200, 'page()']]) {
+      const got = await fetchRaw(server.url, path, 'GET', accepting);
+      assert.deepEqual([got.code, got.headers['content-encoding'], got.body], [code, undefined, body], path);
+    }
+  });
+
   test('a missing site folder is one line and exit 1 at start', () => {
     for (const [name, reason] of [[join(folder, 'none'), 'no such folder'], [join(folder, 'secret.txt'), 'not a folder']]) {
       const run = spawnSync(process.execPath, [script, name, '0'], { encoding: 'utf8', timeout: 30000 });
       assert.equal(run.status, 1, name);
       assert.equal(run.stdout, '');
       assert.equal(run.stderr, `serve: ${name}: ${reason}\n`);
+    }
+  });
+});
+
+describe('serve.mjs under pressure', () => {
+  test('a folder swapped for a symbolic link to outside, over and over: no byte from outside in 20,000 requests', async (t) => {
+    const race = join(folder, 'race');
+    mkdirSync(join(race, 'site', 'folder'), { recursive: true });
+    mkdirSync(join(race, 'outside'));
+    writeFileSync(join(race, 'site', 'folder', 'file.txt'), 'inside');
+    writeFileSync(join(race, 'outside', 'file.txt'), 'outside');
+    symlinkSync('../outside', join(race, 'site', 'link'));
+    const exchange = join(race, 'exchange');
+    const built = spawnSync('cc', ['-O2', '-x', 'c', '-o', exchange, '-'], { input: exchangeSource, encoding: 'utf8' });
+    assert.equal(built.status, 0, built.stderr);
+    const own = await serve(join(race, 'site'));
+    const swapper = spawn(exchange, [join(race, 'site', 'folder'), join(race, 'site', 'link')], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let outcomes;
+    try {
+      outcomes = await fetchMany(own.url, '/folder/file.txt', 20000);
+    } finally {
+      swapper.kill();
+      await own.close();
+    }
+    const [status, signal] = await once(swapper, 'exit');
+    assert.equal(signal, 'SIGTERM', `the swapper ended by itself (${status}): ${swapper.stderr.read()}`);
+    t.diagnostic(`outcomes of 20000 requests: ${JSON.stringify(outcomes)}`);
+    assert.deepEqual(Object.keys(outcomes).sort(), ['200 inside', '403 forbidden\n']);
+  });
+
+  test('a 50 MB file to 40 readers that stall: the server stays under 200 MB and goes on', async (t) => {
+    const site = join(folder, 'large');
+    mkdirSync(site);
+    writeFileSync(join(site, 'large.bin'), Buffer.alloc(50 << 20, 'a large file '));
+    writeFileSync(join(site, 'small.txt'), 'small');
+    const own = await serveApart(site);
+    try {
+      const readers = await Promise.all(Array.from({ length: 40 }, () => stalledReader(own.url, '/large.bin')));
+      await new Promise((done) => setTimeout(done, 500));
+      const peak = Number(/^VmHWM:\s+(\d+) kB$/m.exec(readFileSync(`/proc/${own.pid}/status`, 'utf8'))[1]) / 1024;
+      t.diagnostic(`the server's peak resident memory with 40 stalled readers of 50 MB: ${peak.toFixed(0)} MB`);
+      assert.ok(peak < 200, `${peak.toFixed(0)} MB`);
+      for (const reader of readers) reader.destroy();
+      assert.equal((await fetchRaw(own.url, '/small.txt')).body, 'small');
+    } finally {
+      await own.stop();
+    }
+  });
+
+  test('with no descriptor left it answers 503, not 404, and goes on once there are', async () => {
+    const own = await serveApart(join(folder, 'site'), 'ulimit -n 64');
+    const agent = new Agent({ keepAlive: true, maxSockets: 1 });
+    const hogs = [];
+    try {
+      assert.equal((await fetchRaw(own.url, '/page.js', 'GET', {}, agent)).code, 200);
+      // More connections than the server has descriptors for: it takes what it can and drops
+      // the rest, the first one dropped showing that none is left.
+      const { hostname, port } = new URL(own.url);
+      const dropped = new Promise((done) => {
+        for (let i = 0; i < 100; ++i) {
+          const hog = connect(Number(port), hostname).on('error', () => {}).on('close', done);
+          hogs.push(hog);
+        }
+      });
+      await dropped;
+      const starved = await fetchRaw(own.url, '/page.js', 'GET', {}, agent);
+      assert.deepEqual([starved.code, starved.headers['retry-after']], [503, '1']);
+      for (const hog of hogs) hog.destroy();
+      let got;
+      for (let tries = 0; tries < 50 && got?.code !== 200; ++tries) got = await fetchRaw(own.url, '/page.js', 'GET', {}, agent);
+      assert.deepEqual([got.code, got.body], [200, 'page()']);
+    } finally {
+      for (const hog of hogs) hog.destroy();
+      agent.destroy();
+      await own.stop();
+    }
+  });
+
+  test('a site folder of / is served as any other', async () => {
+    const own = await serve('/');
+    try {
+      assert.equal((await fetchRaw(own.url, join(folder, 'site', 'page.js'))).body, 'page()');
+      assert.equal((await fetchRaw(own.url, join(folder, 'site', 'missing.js'))).code, 404);
+    } finally {
+      await own.close();
+    }
+  });
+});
+
+describe('the built site in a browser', () => {
+  test('the largest program is sent compressed to a browser that accepts it, at under half its size', async (t) => {
+    const wasm = readdirSync(builtSite).filter((name) => name.endsWith('.wasm'))
+      .map((name) => ({ name, size: statSync(join(builtSite, name)).size }))
+      .reduce((largest, file) => (file.size > largest.size ? file : largest));
+    const session = await openBrowser(builtSite);
+    try {
+      const page = await session.browser.newPage();
+      const network = await page.createCDPSession();
+      await network.send('Network.enable');
+      const responses = new Map();
+      network.on('Network.responseReceived', ({ requestId, response }) => responses.set(requestId, { url: response.url, headers: response.headers }));
+      const received = new Promise((done) => {
+        network.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+          const response = responses.get(requestId);
+          if (response?.url === `${session.url}${wasm.name}`) done({ ...response, encodedDataLength });
+        });
+      });
+      await page.goto(`${session.url}?program=${wasm.name.replace(/\.wasm$/, '')}`);
+      const { headers, encodedDataLength } = await received;
+      const encoding = headers['Content-Encoding'] ?? headers['content-encoding'];
+      t.diagnostic(`${wasm.name}: ${wasm.size} bytes, sent as ${encoding} in ${encodedDataLength} (${(encodedDataLength / wasm.size).toFixed(2)} of it)`);
+      assert.ok(encoding === 'br' || encoding === 'gzip', `sent with Content-Encoding ${encoding}`);
+      assert.ok(encodedDataLength < wasm.size / 2, `${encodedDataLength} bytes sent for ${wasm.size}`);
+    } finally {
+      await session.close();
     }
   });
 });
