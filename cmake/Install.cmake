@@ -1,8 +1,8 @@
 # What `cmake --install` puts under the prefix, and the Debian package (on Windows, the zip)
 # made of it: the programs in bin/, the window module (where there is one) at
-# CURVEPLOTS_WINDOW_MODULE where they look for it, a man page each made from its --help, and in
-# share/doc/curveplots/ (on Windows, at the top) the README with its pictures, the copyright and
-# the changelog. Pages and changelog are compressed as Debian wants them (gzip -9n: no name or
+# CURVEPLOTS_WINDOW_MODULE where they look for it, a man page, a launcher, icons and an
+# AppStream entry each, and in share/doc/curveplots/ (on Windows, at the top) the README with
+# its pictures, the licence and the changelog. Pages and changelog are compressed as Debian wants them (gzip -9n: no name or
 # time inside, so the same sources give the same files).
 
 # Installs a target's binary in DESTINATION, and lists it in shipped_binaries (as built). A
@@ -26,23 +26,6 @@ if(TARGET curveplots_window)
   curveplots_install_binary(curveplots_window ${module_folder})
 endif()
 
-# The pages are made by running the programs, so only where they run.
-if(NOT CMAKE_CROSSCOMPILING)
-  foreach(program ${CURVEPLOTS_PROGRAMS})
-    set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
-    add_custom_command(
-      OUTPUT ${page}.gz
-      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} -DVERSION=${PROJECT_VERSION}
-              -DOUTPUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
-      COMMAND gzip -9nf ${page}
-      DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
-      COMMENT "Writing the man page of ${program}"
-      VERBATIM)
-    add_custom_target(${program}_man ALL DEPENDS ${page}.gz)
-    install(FILES ${page}.gz DESTINATION share/man/man1)
-  endforeach()
-endif()
-
 # On Windows the README and its pictures sit at the top of the unpacked zip, beside bin/.
 if(WIN32)
   set(doc_folder .)
@@ -51,7 +34,13 @@ else()
 endif()
 install(FILES README.md DESTINATION ${doc_folder})
 install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION ${doc_folder}/docs)
-install(FILES cmake/debian/copyright DESTINATION ${doc_folder})
+# The licence: Debian's machine-readable copyright file in the package, the LICENSE itself as
+# a text file Windows opens in the zip.
+if(WIN32)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+else()
+  install(FILES cmake/debian/copyright DESTINATION ${doc_folder})
+endif()
 
 # The changelog names each version and who made it: its latest entry must be this version,
 # and gives the package its maintainer.
@@ -72,6 +61,72 @@ add_custom_command(
   VERBATIM)
 add_custom_target(curveplots_changelog ALL DEPENDS changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_folder})
+
+# The release's date, for the man pages and the AppStream entries.
+# (a changelog's date is `date -R`'s: "Thu, 24 Dec 2026 00:00:00 +0000")
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(month_numbers 01 02 03 04 05 06 07 08 09 10 11 12)
+file(STRINGS ${changelog} latest_signature LIMIT_COUNT 1 REGEX "^ -- ")
+string(REGEX REPLACE "^ -- .*>  [A-Za-z]+, ([0-9]+) ([A-Za-z]+) ([0-9]+) .*" "\\1;\\2;\\3" release "${latest_signature}")
+list(GET release 0 day)
+list(GET release 1 month)
+list(GET release 2 year)
+list(FIND months ${month} month)
+list(GET month_numbers ${month} month)
+set(release_date ${year}-${month}-${day})
+
+# A man page each, written by the program's own writer (plots/CMakeLists.txt) from its
+# summary, its settings and the display's keys, so only where the writer runs.
+if(NOT CMAKE_CROSSCOMPILING)
+  foreach(program ${CURVEPLOTS_PROGRAMS})
+    set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
+    get_property(title GLOBAL PROPERTY curveplots_title_${program})
+    set(others ${CURVEPLOTS_PROGRAMS})
+    list(REMOVE_ITEM others ${program})
+    add_custom_command(
+      OUTPUT ${page}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      COMMAND ${program}_man_page ${page} ${title} ${PROJECT_VERSION} ${release_date} ${others}
+      COMMAND gzip -9nf ${page}
+      DEPENDS ${program}_man_page
+      COMMENT "Writing the man page of ${program}"
+      VERBATIM)
+    add_custom_target(${program}_man ALL DEPENDS ${page}.gz)
+    install(FILES ${page}.gz DESTINATION share/man/man1)
+  endforeach()
+endif()
+
+# On a desktop a program is started from the menu: a launcher each in share/applications, its
+# icons (drawn from its picture) in the hicolor theme, and an AppStream entry in
+# share/metainfo for software centres. Their words are the program's TITLE
+# (plots/CMakeLists.txt); the AppStream id is the maintainers' domain reversed, and the
+# release the changelog's latest.
+if(NOT WIN32)
+  string(REGEX REPLACE ".*@([^>]*)>.*" "\\1" domain "${latest_maintainer}")
+  string(REPLACE "." ";" domain_parts ${domain})
+  list(REVERSE domain_parts)
+  list(JOIN domain_parts "." reversed_domain)
+  set(icon_sizes 48 128 256)
+  foreach(program ${CURVEPLOTS_PROGRAMS})
+    get_property(title GLOBAL PROPERTY curveplots_title_${program})
+    string(SUBSTRING "${title}" 0 1 first)
+    string(SUBSTRING "${title}" 1 -1 rest)
+    string(TOUPPER "${first}" first)
+    set(title_sentence "${first}${rest}")
+    set(app_id ${reversed_domain}.${program})
+    configure_file(cmake/desktop/launcher.desktop.in ${PROJECT_BINARY_DIR}/desktop/${program}.desktop @ONLY)
+    configure_file(cmake/desktop/metainfo.xml.in ${PROJECT_BINARY_DIR}/desktop/${app_id}.metainfo.xml @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/desktop/${program}.desktop DESTINATION share/applications)
+    install(FILES ${PROJECT_BINARY_DIR}/desktop/${app_id}.metainfo.xml DESTINATION share/metainfo)
+    curveplots_icons(PICTURE ${PROJECT_SOURCE_DIR}/docs/${program}.png FOLDER ${PROJECT_BINARY_DIR}/icons/${program}
+                     SIZES ${icon_sizes} OUTPUTS icons)
+    add_custom_target(${program}_icons ALL DEPENDS ${icons})
+    foreach(size ${icon_sizes})
+      install(FILES ${PROJECT_BINARY_DIR}/icons/${program}/icon-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+              RENAME ${program}.png)
+    endforeach()
+  endforeach()
+endif()
 
 set(CPACK_PACKAGE_NAME curveplots)
 set(CPACK_PACKAGE_VENDOR "curveplots")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -59,18 +60,22 @@ std::string Join(std::span<const std::string_view> words, std::string_view separ
   return joined;
 }
 
-std::string HelpLines(std::span<const Setting> settings) {
+std::string AlignedLines(std::span<const std::pair<std::string, std::string>> rows) {
   std::size_t width = 0;
-  for (const Setting& setting : settings) width = std::max(width, Assignment(setting).size());
+  for (const auto& row : rows) width = std::max(width, row.first.size());
   std::string lines;
-  for (const Setting& setting : settings) {
-    std::string assignment = Assignment(setting);
-    assignment.resize(width + 2, ' ');
-    lines += "  " + assignment + std::string(setting.meaning);
-    if (!setting.fallback.empty()) lines += " (default " + std::string(setting.fallback) + ")";
-    lines += "\n";
-  }
+  for (const auto& [left, right] : rows) lines += "  " + left + std::string(width + 2 - left.size(), ' ') + right + "\n";
   return lines;
+}
+
+std::string HelpLines(std::span<const Setting> settings) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Setting& setting : settings) {
+    std::string meaning(setting.meaning);
+    if (!setting.fallback.empty()) meaning += " (default " + std::string(setting.fallback) + ")";
+    rows.emplace_back(Assignment(setting), meaning);
+  }
+  return AlignedLines(rows);
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -36,6 +37,9 @@ std::string Join(std::span<const std::string_view> words, std::string_view separ
 
 // One line each, "  VARIABLE=VALUE  meaning (default FALLBACK)", the meanings aligned.
 std::string HelpLines(std::span<const Setting> settings);
+
+// One line each, "  LEFT  RIGHT", the right-hand texts aligned.
+std::string AlignedLines(std::span<const std::pair<std::string, std::string>> rows);
 
 // Rows of two layers as one table.
 template <std::size_t N, std::size_t M>

@@ -1,9 +1,12 @@
-// Makes the page's icons from a program's own picture (docs/fociplot.png): the square of its
-// world window, reduced so that a drawn line stays visible at every size.
+// Makes a program's icons from its own picture (docs/fociplot.png), for the page, the desktop
+// and Windows: the square of its world window, reduced so that a drawn line stays visible at
+// every size. cmake/Icons.cmake runs it.
 //   node web/icon.mjs PICTURE.png OUTPUT_FOLDER SIZE...   writes OUTPUT_FOLDER/icon-SIZE.png
+//   node web/icon.mjs --ico FILE.ico PICTURE.png SIZE...  writes one Windows icon of those sizes
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { readPng, writePng } from './png.mjs';
+import { encodePng, readPng, writePng } from './png.mjs';
 
 // Each icon pixel takes the colour drawn most in its block of the picture, the background
 // only where nothing is drawn; blocks are whole picture pixels, at least one.
@@ -34,9 +37,34 @@ function reduce(picture, left, side, size) {
   return { width: size, height: size, rgba };
 }
 
-const [picturePath, folder, ...sizes] = process.argv.slice(2);
-if (!picturePath || !folder || sizes.length === 0 || !sizes.every((size) => /^[1-9]\d*$/.test(size))) {
-  console.error('usage: node web/icon.mjs PICTURE.png OUTPUT_FOLDER SIZE...');
+// A Windows icon: a directory of the images, each stored as a PNG (256 written as 0).
+function encodeIco(images) {
+  const header = Buffer.alloc(6 + 16 * images.length);
+  header.writeUInt16LE(1, 2);  // an icon
+  header.writeUInt16LE(images.length, 4);
+  let offset = header.length;
+  const pngs = images.map((image) => encodePng(image));
+  pngs.forEach((png, i) => {
+    const entry = 6 + 16 * i;
+    header.writeUInt8(images[i].width % 256, entry);
+    header.writeUInt8(images[i].height % 256, entry + 1);
+    header.writeUInt16LE(1, entry + 4);  // planes
+    header.writeUInt16LE(32, entry + 6);  // bits a pixel
+    header.writeUInt32LE(png.length, entry + 8);
+    header.writeUInt32LE(offset, entry + 12);
+    offset += png.length;
+  });
+  return Buffer.concat([header, ...pngs]);
+}
+
+const args = process.argv.slice(2);
+const ico = args[0] === '--ico' ? args[1] : null;
+const [picturePath, ...rest] = ico === null ? args : args.slice(2);
+const folder = ico === null ? rest.shift() : null;
+const sizes = rest;
+const validSize = (size) => /^[1-9]\d*$/.test(size) && (ico === null || Number(size) <= 256);
+if (!picturePath || (ico === null && !folder) || sizes.length === 0 || !sizes.every(validSize)) {
+  console.error('usage: node web/icon.mjs PICTURE.png OUTPUT_FOLDER SIZE...\n       node web/icon.mjs --ico FILE.ico PICTURE.png SIZE... (at most 256)');
   process.exit(2);
 }
 try {
@@ -44,7 +72,12 @@ try {
   // The world window is square and fills the screen's height, in the middle of its width.
   const side = Math.min(picture.width, picture.height);
   const left = Math.floor((picture.width - side) / 2);
-  for (const size of sizes) writePng(join(folder, `icon-${size}.png`), reduce(picture, left, side, Number(size)));
+  const icons = sizes.map((size) => reduce(picture, left, side, Number(size)));
+  if (ico !== null) {
+    writeFileSync(ico, encodeIco(icons));
+  } else {
+    icons.forEach((icon, i) => writePng(join(folder, `icon-${sizes[i]}.png`), icon));
+  }
 } catch (error) {
   console.error(`icon: ${error.message}`);
   process.exit(1);

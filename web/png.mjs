@@ -1,5 +1,5 @@
 // Reads the PNG files the native programs write (8-bit indexed colour, not interlaced) into
-// { width, height, rgba }, and writes such pictures as 8-bit RGBA.
+// { width, height, rgba }, and writes (or encodes) such pictures as 8-bit RGBA.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { deflateSync, inflateSync } from 'node:zlib';
 
@@ -84,13 +84,17 @@ function chunk(type, body) {
   return out;
 }
 
-export function writePng(path, { width, height, rgba }) {
+export function writePng(path, picture) {
+  writeFileSync(path, encodePng(picture));
+}
+
+export function encodePng({ width, height, rgba }) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header.set([8, 6, 0, 0, 0], 8);  // 8 bits, RGBA, deflate, no filter choice, not interlaced
   const rows = Buffer.alloc(height * (1 + 4 * width));
   for (let y = 0; y < height; ++y) rgba.copy(rows, y * (1 + 4 * width) + 1, 4 * width * y, 4 * width * (y + 1));
-  writeFileSync(path, Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows, { level: 9 })),
-    chunk('IEND', Buffer.alloc(0))]));
+  return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows, { level: 9 })),
+    chunk('IEND', Buffer.alloc(0))]);
 }

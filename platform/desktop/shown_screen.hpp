@@ -3,6 +3,7 @@
 // The screen as a desktop window shows it, the same for every window device: in the adapter's
 // proportions, so that a screen row is yAspect / xAspect of a column's width high.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/adapter.hpp"
@@ -14,7 +15,9 @@ class ShownScreen {
  public:
   ShownScreen() = default;
   ShownScreen(const Screen& screen, const Adapter& adapter)
-      : width_(screen.Width()), height_(screen.Height() * static_cast<double>(adapter.yAspect) / adapter.xAspect) {}
+      : width_(screen.Width()),
+        rows_(screen.Height()),
+        height_(screen.Height() * static_cast<double>(adapter.yAspect) / adapter.xAspect) {}
 
   // The screen's height in units of a column's width.
   double Height() const { return height_; }
@@ -29,8 +32,31 @@ class ShownScreen {
     return scale;
   }
 
+  // Whether at a whole `scale` every screen row shows as the same whole number of window rows
+  // (square pixels): then each window pixel is one screen pixel's colour. Otherwise (an ega
+  // screen's tall pixels) whole rows would be some one window row higher than others; the
+  // rows are then as if enlarged a whole number of times and smoothly reduced to the window's
+  // rows (RowShares), so that each shows at the same weight, with at least one window row of
+  // its own colour, and only the rows where two meet blend them.
+  bool RowsWholeAt(int scale) const { return RowsAt(scale) % rows_ == 0; }
+
+  // What window row `row` of `rows` shows: take(screenRow, share) for each screen row it
+  // covers, the shares adding up to the screen's number of rows. Screen row y covers window
+  // rows [y * rows / screen rows, (y + 1) * rows / screen rows).
+  template <class Take>
+  void RowShares(int row, int rows, const Take& take) const {
+    const long long top = static_cast<long long>(row) * rows_;  // in 1/rows of a screen row
+    const long long bottom = top + rows_;
+    for (long long y = top / rows; y * rows < bottom && y < rows_; ++y) {
+      const long long share = std::min(bottom, (y + 1) * rows) - std::max(top, y * rows);
+      if (share > 0) take(static_cast<int>(y), static_cast<int>(share));
+    }
+  }
+  int ScreenRows() const { return rows_; }
+
  private:
   int width_ = 0;
+  int rows_ = 1;
   double height_ = 0;
 };
 

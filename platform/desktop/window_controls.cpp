@@ -1,6 +1,9 @@
 #include "platform/desktop/window_controls.hpp"
 
+#include <array>
 #include <cerrno>
+
+#include "platform/devices/display.hpp"
 
 namespace platform {
 
@@ -18,6 +21,16 @@ KeyRole RoleOf(WindowKey key, bool ctrl, bool alt) {
       break;
   }
   return KeyRole::kForTheProgram;
+}
+
+// What RoleOf does, told to the user.
+std::span<const DisplayKey> DisplayKeys() {
+  static constexpr std::array<DisplayKey, 3> kKeys{{
+      {"F11, Alt+Enter", "fullscreen; the same key again: back to the window"},
+      {"Ctrl+F5", "save the screen to PROGRAM-ADAPTER-N.png here (a new N)"},
+      {"Shift, Ctrl, Alt alone", "nothing; any other key ends the wait"},
+  }};
+  return kKeys;
 }
 
 std::string WindowTitle(const Adapter& adapter, WindowState state) {

@@ -4,8 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/devices/display.hpp"
 #include "platform/graph.hpp"
 #include "platform/standard_streams.hpp"
 #include "worldwin/graphics_settings.hpp"
@@ -17,18 +22,34 @@ namespace {
 
 constexpr std::uint16_t kWhite = 15;
 
+// What was asked for and lost (a full disk, a closed pipe or descriptor) is a failure.
+int Print(const PlotProgram& program, const std::string& text, const char* what, platform::ClosedStreams closed) {
+  std::fputs(text.c_str(), stdout);
+  const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (lost || closed.output) {
+    std::fprintf(stderr, "%s: cannot write the %s: %s\n", program.name, what, std::strerror(lost ? errno : EBADF));
+    return 1;
+  }
+  return 0;
+}
+
+std::string Help(const PlotProgram& program) {
+  std::string help = std::string("usage: ") + program.name + " [--help | --version]\n" + program.summary +
+                     ", then waits for a key.\n\nSettings, from the environment:\n" + platform::HelpLines(worldwin::kSettings);
+  const std::span<const platform::DisplayKey> keys = platform::DisplayKeys();
+  if (!keys.empty()) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const platform::DisplayKey& key : keys) rows.emplace_back(key.keys, key.action);
+    help += "\nKeys in the window:\n" + platform::AlignedLines(rows);
+  }
+  return help;
+}
+
 int Usage(const PlotProgram& program, int argc, char** argv, platform::ClosedStreams closed) {
   const std::string_view argument = argv[1];
-  if (argc == 2 && (argument == "--help" || argument == "-h")) {
-    std::printf("usage: %s\n%s, then waits for a key.\n\nSettings, from the environment:\n%s", program.name,
-                program.summary, platform::HelpLines(worldwin::kSettings).c_str());
-    // What was asked for and lost (a full disk, a closed pipe or descriptor) is a failure.
-    const bool lost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-    if (lost || closed.output) {
-      std::fprintf(stderr, "%s: cannot write the help: %s\n", program.name, std::strerror(lost ? errno : EBADF));
-      return 1;
-    }
-    return 0;
+  if (argc == 2 && (argument == "--help" || argument == "-h")) return Print(program, Help(program), "help", closed);
+  if (argc == 2 && argument == "--version") {
+    return Print(program, std::string(program.name) + " " + CURVEPLOTS_VERSION + "\n", "version", closed);
   }
   std::fprintf(stderr, "%s: takes no arguments (see %s --help)\n", program.name, program.name);
   return 2;

@@ -35,7 +35,7 @@ struct PlotProgram {
   void (*trace)(const WindowBounds& window);
 };
 
-// The whole run; returns the exit code. The programs take no arguments but --help.
+// The whole run; returns the exit code. The programs take no arguments but --help and --version.
 int RunPlot(const PlotProgram& program, int argc, char** argv);
 // The same run with the screen shown on `device`, as tests and benchmarks look at it.
 int RunPlot(const PlotProgram& program, std::unique_ptr<platform::Device> device);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix and packs it as a Debian package, then runs the
-# programs headless from both, which must draw the committed pictures exactly.
+# programs headless from both, which must draw the committed pictures exactly; and checks in
+# the package what a desktop needs of them: launchers, icons, AppStream entries, man pages,
+# --version, --help and the licence.
 #   installed_programs.sh BUILD_DIR SOURCE_DIR WINDOW_MODULE PROGRAM...
 # WINDOW_MODULE is the module's place under the build and under a prefix alike.
 set -euo pipefail
@@ -57,4 +59,50 @@ for library in libc6 libpng16-16 libstdc++6; do
 done
 dpkg-deb -x "$deb" "$work/unpacked"
 draws_the_pictures "$work/unpacked/usr/bin"
-echo "installed and packaged programs draw the pictures exactly"
+
+# What makes it a desktop program, as the package holds it (the validators' own verdicts).
+root=$work/unpacked/usr
+version=$(dpkg-deb -f "$deb" Version)
+metainfo=("$root"/share/metainfo/*.metainfo.xml)
+[ ${#metainfo[@]} -eq ${#programs[@]} ] && [ -f "${metainfo[0]}" ] || fail "not one AppStream entry a program: ${metainfo[*]}"
+said=$(appstreamcli validate --no-net "${metainfo[@]}" 2>&1) || fail "appstreamcli finds fault: $said"
+! grep -Eq '^ *[EW]: ' <<<"$said" || fail "appstreamcli warns: $said"
+for program in "${programs[@]}"; do
+  launcher=$root/share/applications/$program.desktop
+  [ -f "$launcher" ] || fail "no launcher for $program"
+  said=$(desktop-file-validate "$launcher" 2>&1) || fail "desktop-file-validate: $said"
+  [ -z "$said" ] || fail "desktop-file-validate has a word about $program.desktop: $said"
+  exec_line=$(sed -n 's/^Exec=//p' "$launcher")
+  [ -x "$root/bin/${exec_line%% *}" ] || fail "$program.desktop starts ${exec_line}, which the package does not ship"
+  icon=$(sed -n 's/^Icon=//p' "$launcher")
+  for size in 48 128 256; do
+    png=$root/share/icons/hicolor/${size}x$size/apps/$icon.png
+    [ -f "$png" ] || fail "no $size-pixel icon $icon for $program"
+    file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a $size x $size PNG: $(file "$png")"
+  done
+  grep -q "<launchable type=\"desktop-id\">$program.desktop</launchable>" "${metainfo[@]}" || fail "no AppStream entry launches $program"
+
+  page=$(zcat "$root/share/man/man1/$program.1.gz")
+  for section in NAME SYNOPSIS DESCRIPTION ENVIRONMENT FILES KEYS "EXIT STATUS" "SEE ALSO"; do
+    grep -q "^\.SH \"\?$section\"\?$" <<<"$page" || fail "the man page of $program has no $section"
+  done
+  name=$(sed -n '/^\.SH NAME$/{n;p}' <<<"$page")
+  grep -q "^$program \\\\- [a-z]" <<<"$name" || fail "the man page's NAME is not '$program \\- what it does': $name"
+  [ ${#name} -lt 80 ] || fail "the man page's NAME line is ${#name} characters long"
+  # The window's own keys, where the build has a window.
+  window_keys=()
+  [ ! -e "$build/$module" ] || window_keys=(F11 Ctrl+F5)
+  for key in "${window_keys[@]}"; do grep -q "$key" <<<"$page" || fail "the man page of $program does not name $key"; done
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/$program.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man finds fault with the page of $program: $warnings"
+
+  said=$("$root/bin/$program" --version) || fail "$program --version failed"
+  [ "$said" = "$program $version" ] || fail "$program --version says '$said', not '$program $version'"
+  help=$("$root/bin/$program" --help) || fail "$program --help failed"
+  for key in "${window_keys[@]}"; do grep -q "$key" <<<"$help" || fail "$program --help does not name $key"; done
+done
+[ -f "$source/LICENSE" ] && grep -q "^MIT License" "$source/LICENSE" || fail "no MIT LICENSE at the top of the sources"
+copyright=$root/share/doc/curveplots/copyright
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$copyright" || fail "the copyright file is not machine-readable"
+grep -q "^License: Expat$" "$copyright" || fail "the copyright file names no licence"
+echo "installed and packaged programs draw the pictures exactly; the package has launchers, icons, AppStream entries, man pages and a licence"

@@ -345,16 +345,19 @@ TEST(StandardStreams, ClosedAtStartAreNotTakenByTheTrace) {
   }
 }
 
-TEST(Help, ThatCannotBeWrittenIsAnError) {
+TEST(HelpAndVersion, ThatCannotBeWrittenIsAnError) {
   const struct {
     const char* redirection;
     const char* reason;
   } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.redirection);
-    const ProcessResult result = RunProcess({"sh", {"-c", std::string("exec ") + FOCIPLOT_PATH + " --help " + c.redirection}, {}});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, std::string("fociplot: cannot write the help: ") + c.reason + "\n");
+  for (const char* option : {"help", "version"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(option) + " " + c.redirection);
+      const ProcessResult result =
+          RunProcess({"sh", {"-c", std::string("exec ") + FOCIPLOT_PATH + " --" + option + " " + c.redirection}, {}});
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.err, std::string("fociplot: cannot write the ") + option + ": " + c.reason + "\n");
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/devices/display.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
 
@@ -189,13 +190,29 @@ TEST(Headless, AnnounceIsOffUnsetEmptyOrZeroAndOnAtOne) {
   }
 }
 
-TEST(Headless, TakesNoArgumentsButHelp) {
-  const ProcessResult help = RunProcess({FOCIPLOT_PATH, {"--help"}, {}});
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("BGI_SNAPSHOT"), std::string::npos);
-  const ProcessResult extra = RunProcess({FOCIPLOT_PATH, {"extra"}, {}});
-  EXPECT_EQ(extra.exitCode, 2);
-  EXPECT_NE(extra.err.find("takes no arguments"), std::string::npos);
+TEST(Headless, TakesNoArgumentsButHelpAndVersion) {
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    const ProcessResult version = RunProcess({program.path, {"--version"}, {}});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string(program.name) + " " CURVEPLOTS_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    const ProcessResult help = RunProcess({program.path, {"--help"}, {}});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind(std::string("usage: ") + program.name + " [--help | --version]\n", 0), 0U) << help.out;
+    EXPECT_NE(help.out.find("BGI_SNAPSHOT"), std::string::npos);
+    // The window's own keys, where the build has a window, each on a line with what it does.
+    for (const platform::DisplayKey& key : platform::DisplayKeys()) {
+      EXPECT_NE(help.out.find("  " + std::string(key.keys) + "  "), std::string::npos) << help.out;
+      EXPECT_NE(help.out.find(std::string(key.action) + "\n"), std::string::npos) << help.out;
+    }
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{{"extra"}, {"--version", "x"}, {"-v"}}) {
+      const ProcessResult extra = RunProcess({program.path, arguments, {}});
+      EXPECT_EQ(extra.exitCode, 2) << arguments[0];
+      EXPECT_EQ(extra.err, std::string(program.name) + ": takes no arguments (see " + program.name + " --help)\n");
+      EXPECT_EQ(extra.out, "");
+    }
+  }
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ using testing_support::Launch;
 
 extern "C" int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-// SDL unloads the X libraries it opened before the process ends, and a display that never
-// answered leaves a thread stuck in them, so a leak checker can no longer tell their
-// allocations from ours: under AddressSanitizer, leave leaks out.
+// SDL unloads the X libraries it opened before the process ends, so a leak checker can no
+// longer tell their allocations from ours: under AddressSanitizer, a window's run leaves
+// leaks out.
 std::string WithoutLeakChecks() {
   const char* asan = std::getenv("ASAN_OPTIONS");
   return asan != nullptr ? std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0" : "ASAN_OPTIONS=detect_leaks=0";
@@ -310,7 +310,9 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   const auto child = Start(BANDPLOT_PATH);
   ASSERT_NE(child, nullptr);
   WaitUntilShown(*child);  // the drawing is done and shown
-  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/" CURVEPLOTS_WINDOW_MODULE), std::string::npos);
+  const std::string mapped = testing_support::MappedFiles(child->Pid());
+  EXPECT_NE(mapped.find("/" CURVEPLOTS_WINDOW_MODULE), std::string::npos);
+  EXPECT_EQ(mapped.find("/libGL"), std::string::npos) << "a GL stack, which the screen needs not";
   const Window window = WindowOf("bandplot");
   const std::optional<testing_support::Image> shot = server_->Capture(window);
   ASSERT_TRUE(shot.has_value()) << "no window to capture";
@@ -331,6 +333,15 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   const testing_support::ProcessResult result = child->Wait(20s);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+// SDL's own variables still choose how the window is drawn.
+TEST_F(InAWindow, SdlsVariablesMayChooseAnotherRenderer) {
+  const auto child = Start(SCANPLOT_PATH, {"SDL_RENDER_DRIVER=opengl", "SDL_FRAMEBUFFER_ACCELERATION=1"});
+  ASSERT_NE(child, nullptr);
+  EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/libGL"), std::string::npos) << "not the renderer asked for";
+  server_->Close(WindowOf("scanplot"));
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
 }
 
 // The window is sized for the largest whole scale whose picture, in the adapter's pixel
@@ -490,6 +501,51 @@ std::string LostAndInventedPixels(const testing_support::Image& shot, const Geom
   if (lost + invented == 0) return "";
   report << lost << " drawn screen pixels lost and " << invented << " window pixels drawn from nothing";
   return report.str();
+}
+
+// 350 tall rows on 903 window rows are 2.58 window rows each: shown sharply, each one-pixel
+// line weighs the same 2.58 rows wherever it falls, with at least one row of its own colour.
+class OnADisplayForTallRows : public InAWindow {
+ protected:
+  std::string DisplaySize() const override { return "1920x1440"; }
+};
+
+TEST_F(OnADisplayForTallRows, EveryRowShowsAtTheSameWeightWithARowOfItsOwn) {
+  const testing_support::TempFolder temp;
+  const testing_support::Image picture = testing_support::ReadPng(HeadlessPicture(BANDPLOT_PATH, "ega", temp.Path()));
+  const auto child = Start(BANDPLOT_PATH, {"BGI_ADAPTER=ega"});
+  ASSERT_NE(child, nullptr);
+  WaitUntilShown(*child);
+  const std::optional<testing_support::Image> shot = server_->Capture(WindowOf("bandplot"));
+  ASSERT_TRUE(shot.has_value()) << "no window to capture";
+  ASSERT_EQ(shot->width, 2 * 640);
+  ASSERT_EQ(shot->height, 903);
+  const double rowHeight = 903.0 / 350;
+  const auto channel = [](std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); };
+  int lines = 0;
+  for (const int x : {100, 333, 500}) {
+    for (int y = 1; y + 1 < picture.height; ++y) {
+      const std::uint32_t colour = picture.At(x, y);
+      if (colour == 0xFFFFFFU || picture.At(x, y - 1) != 0xFFFFFFU || picture.At(x, y + 1) != 0xFFFFFFU) continue;
+      ++lines;  // a line one screen row high on white: how much of it each window row shows
+      int shift = 0;
+      for (const int s : {8, 16}) {
+        if (channel(colour, s) < channel(colour, shift)) shift = s;
+      }
+      double weight = 0;
+      double strongest = 0;
+      for (int wy = static_cast<int>(y * rowHeight) - 1; wy <= static_cast<int>((y + 1) * rowHeight) + 1; ++wy) {
+        const double share = (255.0 - channel(shot->At(2 * x, wy), shift)) / (255.0 - channel(colour, shift));
+        weight += share;
+        strongest = std::max(strongest, share);
+      }
+      EXPECT_NEAR(weight, rowHeight, 0.05) << "the line at screen row " << y << ", column " << x;
+      EXPECT_GT(strongest, 0.99) << "no window row of the line's own colour at screen row " << y << ", column " << x;
+    }
+  }
+  EXPECT_GE(lines, 6) << "too few lines to tell";
+  server_->Type(WindowOf("bandplot"), "a");
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
 }
 
 TEST_F(InAWindow, TheTitleNamesTheProgramTheAdapterItsModeAndTheState) {
@@ -683,7 +739,8 @@ TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
   }
   ASSERT_GE(listening[1], 0) << "no free display number";
   const std::string display = "DISPLAY=:" + std::to_string(number - 1);
-  const std::vector<std::string> environment = {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "BGI_SNAPSHOT=", WithoutLeakChecks()};
+  // Under AddressSanitizer, with every leak reported: SDL and the libraries it loaded give back what they took.
+  const std::vector<std::string> environment = {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "BGI_SNAPSHOT=", "LSAN_OPTIONS="};
   std::vector<std::string> silent = environment;
   silent.push_back(display);
   const auto start = std::chrono::steady_clock::now();
@@ -694,13 +751,19 @@ TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
 
   EXPECT_FALSE(result.timedOut) << "waited for the silent display for 10 s";
   EXPECT_LT(took, 10s);
-  std::vector<std::string> none = environment;
-  none.push_back("DISPLAY=");
-  const testing_support::ProcessResult without = testing_support::RunProcess({FOCIPLOT_PATH, {}, none});
-  EXPECT_EQ(result.exitCode, without.exitCode);
-  EXPECT_EQ(result.out, without.out);
-  EXPECT_NE(result.err.find("bgi: no display to open a window on ("), std::string::npos) << result.err;
-  EXPECT_EQ(result.err.substr(result.err.find('\n')), without.err.substr(without.err.find('\n'))) << "not the same hint";
+  // No display named, and a display named that nothing serves (the silent one, gone).
+  for (const std::string& gone : {std::string("DISPLAY="), display}) {
+    SCOPED_TRACE(gone);
+    std::vector<std::string> none = environment;
+    none.push_back(gone);
+    const testing_support::ProcessResult without = testing_support::RunProcess({FOCIPLOT_PATH, {}, none});
+    EXPECT_EQ(without.exitCode, 1) << without.err;
+    EXPECT_EQ(result.exitCode, without.exitCode);
+    EXPECT_EQ(result.out, without.out);
+    EXPECT_EQ(std::count(without.err.begin(), without.err.end(), '\n'), 2) << without.err;
+    EXPECT_NE(result.err.find("bgi: no display to open a window on ("), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(result.err.find('\n')), without.err.substr(without.err.find('\n'))) << "not the same hint";
+  }
 }
 
 // The window tests themselves, where no window can appear: they fail with a message, and

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs a Windows build as its zip, then checks what is inside: the three programs and the
 # window module, 64-bit Windows binaries that import only the system's DLLs (the window's
-# drawing ones for the module alone), the README and its pictures; and that a fociplot
+# drawing ones for the module alone), the README and its pictures, the licence; and that a fociplot
 # unpacked from it draws the committed picture under wine.
 #   zip_package.sh BUILD_DIR SOURCE_DIR OBJDUMP VERSION
 set -euo pipefail
@@ -23,7 +23,7 @@ zip=$work/package/$name.zip
 [ -f "$zip" ] || fail "cpack made no $name.zip"
 (cd "$work" && cmake -E tar xf "$zip")
 top=$work/$name
-for file in bin/bandplot.exe bin/scanplot.exe bin/fociplot.exe bin/curveplots-window.dll README.md \
+for file in bin/bandplot.exe bin/scanplot.exe bin/fociplot.exe bin/curveplots-window.dll README.md LICENSE.txt \
             docs/bandplot.png docs/scanplot.png docs/fociplot.png; do
   [ -f "$top/$file" ] || fail "the zip holds no $file"
 done

@@ -124,4 +124,6 @@ class CanvasDevice : public Device {
 
 std::unique_ptr<Device> MakeDisplayDevice(const Settings&) { return std::make_unique<CanvasDevice>(); }
 
+std::span<const DisplayKey> DisplayKeys() { return {}; }
+
 }  // namespace platform

@@ -7,4 +7,6 @@ std::unique_ptr<Device> MakeDisplayDevice(const Settings&) {
                             HeadlessHint());
 }
 
+std::span<const DisplayKey> DisplayKeys() { return {}; }
+
 }  // namespace platform

@@ -4,18 +4,16 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/desktop/window_controls.hpp"
 #include "platform/devices/window/display_loss.hpp"
+#include "platform/devices/window/display_probe.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {
@@ -25,7 +23,6 @@ namespace {
 constexpr std::uint64_t kFrameMs = 16;  // about the display rate
 constexpr int kKeyWaitMs = 10;
 constexpr double kDesktopShare = 0.9;  // of the usable desktop a window at a whole scale takes at most
-constexpr std::chrono::seconds kAnswerTime{5};  // for the display server to answer a new connection
 
 WindowKey KeyOf(SDL_Keycode key) {
   switch (key) {
@@ -51,24 +48,13 @@ void ChooseVideoDriver() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland != nullptr && *wayland != '\0' ? "wayland,x11" : "x11");
 }
 
-// Starting the video connects to the display server and waits for its answer, however long
-// a server that takes connections and says nothing keeps it waiting. So the start runs on a
-// thread of its own and is given up after a while, the thread left stuck until the process
-// ends. Returns why it failed, if it did.
+// SDL starts on this thread, the one that uses it, once a display server has answered
+// (DisplayProblem). Returns why it failed, if it did.
 std::optional<std::string> StartVideo() {
-  std::promise<std::optional<std::string>> started;
-  std::future<std::optional<std::string>> outcome = started.get_future();
-  std::thread(
-      [](std::promise<std::optional<std::string>> promise) {
-        // SDL keeps its error message per thread.
-        promise.set_value(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? std::nullopt : std::optional<std::string>(SDL_GetError()));
-      },
-      std::move(started))
-      .detach();
-  if (outcome.wait_for(kAnswerTime) == std::future_status::timeout) {
-    return "the display server did not answer within " + std::to_string(kAnswerTime.count()) + " s";
-  }
-  return outcome.get();
+  const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (std::optional<std::string> problem = DisplayProblem(drivers != nullptr ? drivers : "")) return problem;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+  return std::nullopt;
 }
 
 }  // namespace
@@ -79,14 +65,21 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   const std::string hint = HeadlessHint();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A 16-colour screen scaled by whole numbers needs no GL stack, whose loading (a software
+  // rasteriser and a compiler where there is no GPU) would take longer than the whole rest of
+  // the start: SDL's own renderer on the window's surface, shared with the X server. Hints, so
+  // that a user's SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION still chooses.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   ChooseVideoDriver();
   if (const std::optional<std::string> failure = StartVideo()) {
+    SDL_Quit();  // what the hints and a failed start hold
     throw Unavailable("no display to open a window on (" + *failure + ")", hint);
   }
   // Without a display SDL may fall back to a driver that shows nothing; a key could never come.
   const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
   if (driver != "x11" && driver != "wayland") {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
     throw Unavailable("no display to open a window on (video driver '" + std::string(driver) + "')", hint);
   }
   if (driver == "x11") EndOnDisplayLoss();
@@ -173,7 +166,11 @@ void WindowDevice::Present() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (const int scale = shownScreen_.WholeScaleWithin(output.width, output.height); scale >= 1) {
-    ShowWhole(scale, output);
+    if (shownScreen_.RowsWholeAt(scale)) {
+      ShowWhole(scale, output);
+    } else {
+      ShowSharp(scale, output);
+    }
   } else {
     const double fraction = std::min(static_cast<double>(output.width) / screen_->Width(), output.height / shownScreen_.Height());
     ShowReduced({std::max(1, static_cast<int>(fraction * screen_->Width())), std::max(1, static_cast<int>(fraction * shownScreen_.Height()))},
@@ -209,12 +206,6 @@ void WindowDevice::ShowWhole(int scale, Size output) {
 // Each window pixel stands for a block of screen pixels and shows a drawn one (not the
 // background) where the block has one, so that no line, however thin, drops out.
 void WindowDevice::ShowReduced(Size shown, Size output) {
-  if (reducedTexture_ == nullptr || shown.width != reducedSize_.width || shown.height != reducedSize_.height) {
-    if (reducedTexture_ != nullptr) SDL_DestroyTexture(reducedTexture_);
-    reducedTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shown.width, shown.height);
-    reducedSize_ = shown;
-    if (reducedTexture_ == nullptr) return;
-  }
   std::array<std::uint32_t, 16> colours{};
   for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
   // Window pixel i covers screen pixels [first(i), first(i + 1)), at least one.
@@ -242,9 +233,49 @@ void WindowDevice::ShowReduced(Size shown, Size output) {
       *out++ = colours[drawn];
     }
   }
-  SDL_UpdateTexture(reducedTexture_, nullptr, pixels_.data(), shown.width * static_cast<int>(sizeof(std::uint32_t)));
+  ShowPixels(shown, output);
+}
+
+// At a whole scale of tall (or wide) pixels: each window row the share-weighted mix of the
+// screen rows it covers (ShownScreen::RowShares), each column `scale` window pixels wide.
+void WindowDevice::ShowSharp(int scale, Size output) {
+  const int width = screen_->Width();
+  const Size shown{scale * width, shownScreen_.RowsAt(scale)};
+  pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height)));
+  std::vector<std::array<std::uint32_t, 3>> mixed(static_cast<std::size_t>(width));
+  std::uint32_t* out = pixels_.data();
+  const auto whole = static_cast<std::uint32_t>(shownScreen_.ScreenRows());
+  for (int row = 0; row < shown.height; ++row) {
+    std::fill(mixed.begin(), mixed.end(), std::array<std::uint32_t, 3>{});
+    shownScreen_.RowShares(row, shown.height, [&](int y, int share) {
+      const std::span<const std::uint8_t> indices = screen_->Row(y);
+      for (std::size_t x = 0; x < mixed.size(); ++x) {
+        const std::uint32_t rgb = screen_->Shown(indices[x]);
+        for (int channel = 0; channel < 3; ++channel) {
+          mixed[x][static_cast<std::size_t>(channel)] += ((rgb >> (16 - 8 * channel)) & 0xFFU) * static_cast<std::uint32_t>(share);
+        }
+      }
+    });
+    for (const std::array<std::uint32_t, 3>& sum : mixed) {
+      const auto channel = [&](std::size_t i) { return (sum[i] + whole / 2) / whole; };
+      const std::uint32_t rgb = 0xFF000000U | channel(0) << 16 | channel(1) << 8 | channel(2);
+      out = std::fill_n(out, scale, rgb);
+    }
+  }
+  ShowPixels(shown, output);
+}
+
+// The first shown.width x shown.height of pixels_, one texel a window pixel, in the middle.
+void WindowDevice::ShowPixels(Size shown, Size output) {
+  if (shownTexture_ == nullptr || shown.width != shownSize_.width || shown.height != shownSize_.height) {
+    if (shownTexture_ != nullptr) SDL_DestroyTexture(shownTexture_);
+    shownTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, shown.width, shown.height);
+    shownSize_ = shown;
+    if (shownTexture_ == nullptr) return;
+  }
+  SDL_UpdateTexture(shownTexture_, nullptr, pixels_.data(), shown.width * static_cast<int>(sizeof(std::uint32_t)));
   const SDL_Rect target{(output.width - shown.width) / 2, (output.height - shown.height) / 2, shown.width, shown.height};
-  SDL_RenderCopy(renderer_, reducedTexture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, shownTexture_, nullptr, &target);
 }
 
 // Deals with every event except the keystrokes for the program, which stay queued in their order.
@@ -311,13 +342,13 @@ void WindowDevice::Close() { Shutdown(); }
 
 void WindowDevice::Shutdown() {
   if (!DisplayLost()) {
-    if (reducedTexture_ != nullptr) SDL_DestroyTexture(reducedTexture_);
+    if (shownTexture_ != nullptr) SDL_DestroyTexture(shownTexture_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (screen_ != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (screen_ != nullptr) SDL_Quit();
   }
-  reducedTexture_ = nullptr;
+  shownTexture_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;

@@ -16,7 +16,8 @@ namespace platform {
 
 // A desktop window (SDL2) showing the screen: at the largest whole scale that fits the
 // desktop, resizable, nearest-neighbour and letterboxed, pixels in the adapter's
-// proportions; below a whole scale no drawn line is lost. Drawing refreshes it at most at
+// proportions (rows that a whole scale cannot show whole scaled sharply, ShownScreen::RowsWholeAt);
+// below a whole scale no drawn line is lost. Drawing refreshes it at most at
 // display rate; keystrokes come from its event queue and stay there until looked at, apart
 // from the window's own keys (window_controls.hpp). Closing the window counts as a keystroke.
 class WindowDevice : public Device, NonCopyable {
@@ -56,6 +57,8 @@ class WindowDevice : public Device, NonCopyable {
   void Present();
   void ShowWhole(int scale, Size output);
   void ShowReduced(Size shown, Size output);
+  void ShowSharp(int scale, Size output);
+  void ShowPixels(Size shown, Size output);
   void HandleEvents();
   void ToggleFullscreen();
   void Shutdown();
@@ -67,8 +70,8 @@ class WindowDevice : public Device, NonCopyable {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;  // the screen, one texel a pixel
-  SDL_Texture* reducedTexture_ = nullptr;  // the screen below a whole scale, one texel a window pixel
-  Size reducedSize_{0, 0};
+  SDL_Texture* shownTexture_ = nullptr;  // the screen as shown, one texel a window pixel (ShowPixels)
+  Size shownSize_{0, 0};
   std::vector<std::uint32_t> pixels_;
   std::uint64_t lastPresentMs_ = 0;
   bool stale_ = false;  // the screen changed since it was last shown
