@@ -18,7 +18,7 @@
 #include "plots/bandplot/bandplot.hpp"
 #include "plots/fociplot/fociplot.hpp"
 #include "plots/scanplot/scanplot.hpp"
-#include "platform/devices/recording/recording_device.hpp"
+#include "tests/support/recording_device.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace {
@@ -26,7 +26,7 @@ namespace {
 void OpenRecordedGraphics() {
   static const bool open = [] {
     setenv("BGI_ADAPTER", "vga", 1);
-    using platform::RecordingDevice;
+    using testing_support::RecordingDevice;
     worldwin::OpenGraphics(0, 0, std::make_unique<RecordingDevice>(std::make_shared<RecordingDevice::Record>()));
     platform::ClearDevice();
     worldwin::SetWorldWindow(-5, 5, -5, 5);

@@ -33,7 +33,9 @@ else()
   set(doc_folder share/doc/curveplots)
 endif()
 install(FILES README.md DESTINATION ${doc_folder})
-install(FILES docs/bandplot.png docs/scanplot.png docs/fociplot.png DESTINATION ${doc_folder}/docs)
+list(TRANSFORM CURVEPLOTS_PROGRAMS PREPEND docs/ OUTPUT_VARIABLE pictures)
+list(TRANSFORM pictures APPEND .png)
+install(FILES ${pictures} DESTINATION ${doc_folder}/docs)
 # The licence: Debian's machine-readable copyright file in the package, the LICENSE itself as
 # a text file Windows opens in the zip.
 if(WIN32)

@@ -1,11 +1,20 @@
 #include "platform/screen.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
-#include "platform/palette.hpp"
-
 namespace platform {
+
+namespace {
+
+// The standard 16 colours as 0xRRGGBB.
+constexpr std::array<std::uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+}  // namespace
 
 Screen::Screen(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}

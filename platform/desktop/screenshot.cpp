@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/desktop/window_controls.hpp"
-#include "platform/devices/snapshot/png_file.hpp"
+#include "platform/png/png_file.hpp"
 
 namespace platform {
 

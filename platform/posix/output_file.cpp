@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/buffered_writes.hpp"
 #include "platform/non_copyable.hpp"
+#include "platform/output_file/buffered_writes.hpp"
 #include "platform/posix/ending_signals.hpp"
 #include "platform/setting_table.hpp"
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/buffered_writes.hpp"
 #include "platform/non_copyable.hpp"
+#include "platform/output_file/buffered_writes.hpp"
 #include "platform/setting_table.hpp"
 
 namespace platform {

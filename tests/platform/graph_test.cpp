@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/graph.hpp"
-#include "platform/devices/recording/recording_device.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/recording_device.hpp"
 
 namespace {
 
-using platform::RecordingDevice;
+using testing_support::RecordingDevice;
 
 struct RefusalCase {
   const char* name;

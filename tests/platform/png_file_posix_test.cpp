@@ -10,7 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/devices/snapshot/png_file.hpp"
+#include "platform/png/png_file.hpp"
 #include "tests/support/process.hpp"
 
 namespace {

@@ -2,8 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/palette.hpp"
-#include "platform/devices/snapshot/png_file.hpp"
+#include "platform/png/png_file.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
 
@@ -23,12 +22,13 @@ TEST(PngFile, HoldsEveryPixelInItsExactColourAndTheProportions) {
   const testing_support::TempFolder temp;
   const std::string path = temp.Path() + "/screen.png";
   platform::OutputFile file(path);
-  platform::WritePng(file, AllColours(), 7750, 10000);
+  const Screen screen = AllColours();
+  platform::WritePng(file, screen, 7750, 10000);
   const testing_support::Image image = testing_support::ReadPng(path);
   ASSERT_EQ(image.width, 16);
   ASSERT_EQ(image.height, 3);
   EXPECT_EQ(image.At(0, 1), 0xFFFFFFU);  // index 0 shows as the background
-  for (int x = 1; x < 16; ++x) EXPECT_EQ(image.At(x, 2), platform::kPalette[static_cast<std::size_t>(x)]) << x;
+  for (int x = 1; x < 16; ++x) EXPECT_EQ(image.At(x, 2), screen.Shown(static_cast<std::uint8_t>(x))) << x;
   const auto proportions = testing_support::ReadPhys(path);
   ASSERT_TRUE(proportions.has_value());
   // pixels per unit: a pixel 7750 wide and 10000 high

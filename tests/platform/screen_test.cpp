@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "platform/palette.hpp"
 #include "platform/screen.hpp"
 
 namespace {
@@ -56,7 +57,12 @@ TEST(Screen, BackgroundColourShowsForIndexZeroAlreadyDrawn) {
   screen.SetBackground(15);
   EXPECT_EQ(screen.Rgb(0, 0), 0xFFFFFFU);
   EXPECT_EQ(screen.Rgb(1, 1), 0x5555FFU);
-  for (std::uint8_t i = 1; i < 16; ++i) EXPECT_EQ(screen.Shown(i), platform::kPalette[i]);
+  // The standard 16 colours, each index as it shows.
+  constexpr std::array<std::uint32_t, 16> standard = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+  };
+  for (std::uint8_t i = 1; i < 16; ++i) EXPECT_EQ(screen.Shown(i), standard[i]) << int{i};
 }
 
 }  // namespace

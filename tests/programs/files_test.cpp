@@ -380,26 +380,39 @@ TEST(EndingSignals, KillingRunsAtRandomMomentsLeavesNoTemporaryFileAndEveryFileW
   const std::string wholeTrace = Contents(trace);
   const std::string wholePng = Contents(png);
   std::mt19937 random(17);
-  std::uniform_int_distribution<long> moment(0, runTime.count() * 5 / 4);
+  // The moments spread over the run and a little after it. A run that ended before its signal
+  // came shows the runs to be shorter now than that: the spread shrinks to the moment it
+  // missed. The runs go on until enough of them were ended by their signal.
+  auto latest = runTime * 5 / 4;
+  constexpr int kRuns = 100;
+  constexpr int kInterrupted = 50;
+  constexpr int kMostRuns = 400;
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   int interrupted = 0;
-  for (int run = 0; run < 100; ++run) {
-    SCOPED_TRACE(run);
+  int run = 0;
+  for (; run < kMostRuns && (run < kRuns || interrupted < kInterrupted); ++run) {
+    const std::chrono::microseconds moment(
+        std::uniform_int_distribution<std::chrono::microseconds::rep>(0, latest.count())(random));
+    SCOPED_TRACE("run " + std::to_string(run) + ", signalled after " + std::to_string(moment.count()) + " us");
     Put(trace, kEarlier);
     Put(png, kEarlier);
     testing_support::Child child({SCANPLOT_PATH, {}, environment});
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    std::this_thread::sleep_for(moment);
     kill(child.Pid(), signals[run % 3]);
     const ProcessResult result = child.Wait(60s);
     EXPECT_TRUE(result.exitCode == 0 || result.signal == signals[run % 3]) << result.exitCode << " " << result.signal;
-    interrupted += result.signal != 0 ? 1 : 0;
+    if (result.signal != 0) {
+      ++interrupted;
+    } else {
+      latest = moment;
+    }
     EXPECT_EQ(Names(folder), (std::set<std::string>{"picture.png", "trace.txt"}));
     const std::string traceAfter = Contents(trace);
     const std::string pngAfter = Contents(png);
     EXPECT_TRUE(traceAfter == kEarlier || traceAfter == wholeTrace) << traceAfter.size() << " bytes";
     EXPECT_TRUE(pngAfter == kEarlier || pngAfter == wholePng) << pngAfter.size() << " bytes";
   }
-  EXPECT_GT(interrupted, 10) << "the signals came too late to test anything";
+  EXPECT_GE(interrupted, kInterrupted) << "only " << interrupted << " of " << run << " runs were ended by their signal";
 }
 
 }  // namespace

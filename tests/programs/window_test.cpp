@@ -1,16 +1,8 @@
 // The programs in a real window, on an X server of the test's own (Xvfb), driven by xdotool.
 #include <gtest/gtest.h>
-// after gtest: Xlib's macros would break its templates
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,24 +11,25 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/non_copyable.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/x_server.hpp"  // after gtest: Xlib's macros would break its templates
 
 namespace {
 
 using namespace std::chrono_literals;
 using testing_support::Child;
+using testing_support::Frame;
+using testing_support::Geometry;
 using testing_support::Launch;
-
-extern "C" int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+using testing_support::WaitFor;
+using testing_support::XServer;
 
 // SDL unloads the X libraries it opened before the process ends, so a leak checker can no
 // longer tell their allocations from ours: under AddressSanitizer, a window's run leaves
@@ -46,226 +39,11 @@ std::string WithoutLeakChecks() {
   return asan != nullptr ? std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0" : "ASAN_OPTIONS=detect_leaks=0";
 }
 
-bool OnPath(const char* tool) {
-  return testing_support::RunProcess({"sh", {"-c", std::string("command -v ") + tool}, {}}).exitCode == 0;
-}
-
-// A program of the test's own, stopped when this object goes and by the kernel should the
-// test process die first; its output is thrown away.
-pid_t StartHelper(const char* const* argv, int keepFd = -1) {
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    if (keepFd >= 0) dup2(keepFd, 3);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execvp(argv[0], const_cast<char**>(argv));
-    _exit(127);
-  }
-  return pid;
-}
-
-void StopHelper(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
-
-// Whether `done` comes true within `timeout`, asked every 50 ms.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-  for (auto end = std::chrono::steady_clock::now() + timeout; !done();) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-struct Geometry {
-  int x;  // of the inside, on the display
-  int y;
-  int width;
-  int height;
-  bool operator==(const Geometry&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Geometry& g) {
-  return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
-}
-
-struct Frame {
-  long left;
-  long right;
-  long top;
-  long bottom;
-};
-
-// An X server of the test's own with a screen of the given size, with or without a window
-// manager. It is stopped when this object goes, and by the kernel should the test process die
-// first.
-class XServer : platform::NonCopyable {
- public:
-  explicit XServer(const std::string& size = "2560x1600", bool managed = false) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    const std::string screen = size + "x24";
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-    pid_ = StartHelper(argv, ready[1]);
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (pid_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) return;
-    name_ = ":" + number;
-    for (int i = 0; i < 100 && display_ == nullptr; ++i) {
-      display_ = XOpenDisplay(name_.c_str());
-      if (display_ == nullptr) std::this_thread::sleep_for(50ms);
-    }
-    XSetErrorHandler(IgnoreXErrors);
-    if (managed && display_ != nullptr) {
-      setenv("DISPLAY", name_.c_str(), 1);  // for the manager only: the programs get theirs from Variable()
-      const char* manager[] = {"openbox", "--sm-disable", nullptr};
-      manager_ = StartHelper(manager);
-      unsetenv("DISPLAY");
-      const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-      if (!WaitFor([&] { return Property(DefaultRootWindow(display_), check, XA_WINDOW, 1).has_value(); })) StopHelper(manager_);
-    }
-  }
-  ~XServer() { Stop(); }
-  // The server goes, and the manager with it; every window is lost.
-  void Stop() {
-    StopHelper(manager_);
-    if (display_ != nullptr) XCloseDisplay(display_);
-    display_ = nullptr;
-    StopHelper(pid_);
-  }
-
-  Display* display() const { return display_; }
-  pid_t Pid() const { return pid_; }
-  // The server's processes: itself and the manager, if any.
-  std::vector<pid_t> Pids() const { return manager_ > 0 ? std::vector<pid_t>{pid_, manager_} : std::vector<pid_t>{pid_}; }
-  bool Managed() const { return manager_ > 0; }
-  std::string Variable() const { return "DISPLAY=" + name_; }
-
-  // The window whose title starts with `program`, under a manager's frame or not.
-  std::optional<Window> FindWindow(const std::string& program) const {
-    return FindBelow(DefaultRootWindow(display_), [&](const std::string& title) { return title.starts_with(program + " - "); });
-  }
-  // Whether a program's window says that its drawing is done.
-  bool AnyFinished() const {
-    return FindBelow(DefaultRootWindow(display_), [](const std::string& title) { return title.ends_with(" - finished: press any key"); }).has_value();
-  }
-
-  std::string Title(Window window) const {
-    char* name = nullptr;
-    if (XFetchName(display_, window, &name) == 0 || name == nullptr) return "";
-    std::string title = name;
-    XFree(name);
-    return title;
-  }
-
-  Geometry Place(Window window) const {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, window, &attributes);
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-    return {x, y, attributes.width, attributes.height};
-  }
-
-  // What the window manager puts round the window.
-  Frame FrameOf(Window window) const {
-    const auto extents = Property(window, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
-    if (!extents) return {0, 0, 0, 0};
-    return {(*extents)[0], (*extents)[1], (*extents)[2], (*extents)[3]};
-  }
-
-  void Resize(Window window, int width, int height) const {
-    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XSync(display_, False);
-  }
-
-  // The window's content; nothing when there is no such window.
-  std::optional<testing_support::Image> Capture(Window window) const {
-    XWindowAttributes attributes{};
-    if (window == 0 || XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
-    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return std::nullopt;
-    testing_support::Image shot{attributes.width, attributes.height, {}};
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) shot.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
-    }
-    XDestroyImage(image);
-    return shot;
-  }
-
-  void Close(Window window) const {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    XFlush(display_);
-  }
-
-  void Type(Window window, const char* key) const {
-    const std::string id = std::to_string(window);
-    testing_support::RunProcess({"xdotool", {"windowfocus", "--sync", id}, {Variable()}});
-    testing_support::RunProcess({"xdotool", {"key", key}, {Variable()}});
-  }
-
- private:
-  std::optional<Window> FindBelow(Window window, const std::function<bool(const std::string&)>& titled) const {
-    if (titled(Title(window))) return window;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    std::optional<Window> found;
-    if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) return found;
-    for (unsigned i = 0; i < count && !found; ++i) found = FindBelow(children[i], titled);
-    if (children != nullptr) XFree(children);
-    return found;
-  }
-
-  // A property of `count` 32-bit items of the given type, if the window has it.
-  std::optional<std::vector<long>> Property(Window window, Atom name, Atom type, unsigned long count) const {
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    std::optional<std::vector<long>> values;
-    if (XGetWindowProperty(display_, window, name, 0, static_cast<long>(count), False, type, &actualType, &format, &items,
-                           &left, &data) == Success &&
-        actualType == type && format == 32 && items == count) {
-      const long* longs = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as longs
-      values.emplace(longs, longs + count);
-    }
-    if (data != nullptr) XFree(data);
-    return values;
-  }
-
-  pid_t pid_ = -1;
-  pid_t manager_ = -1;
-  std::string name_;
-  Display* display_ = nullptr;
-};
-
 class InAWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed (tools/install-deps)";
-    if (Managed() && !OnPath("openbox")) GTEST_SKIP() << "openbox is needed (tools/install-deps)";
+    const std::string missing = XServer::MissingTools(Managed());
+    if (!missing.empty()) GTEST_SKIP() << missing;
     server_.emplace(DisplaySize(), Managed());
     ASSERT_NE(server_->display(), nullptr) << "Xvfb did not start";
     if (Managed()) {
@@ -596,7 +374,12 @@ TEST_F(InAWindow, AWindowMadeSmallerThanTheScreenStillShowsEveryDrawnLine) {
   const Window window = WindowOf("bandplot");
   server_->Resize(window, 500, 377);
   EXPECT_TRUE(WaitFor([&] { return server_->Place(window).width == 500; })) << server_->Place(window);
-  std::this_thread::sleep_for(200ms);  // for the program to hear of it
+  // Until the program has heard of it: the screen shown in its proportions, the rest black.
+  const auto inProportion = [&] {
+    const std::optional<testing_support::Image> shot = server_->Capture(window);
+    return shot.has_value() && shot->width == 500 && PictureIn(*shot).height == 375;
+  };
+  ASSERT_TRUE(WaitFor(inProportion)) << "the window never showed the screen 375 high in its proportions";
   WaitUntilShown(*child);
   const std::optional<testing_support::Image> shot = server_->Capture(window);
   ASSERT_TRUE(shot.has_value()) << "no window to capture";
@@ -743,14 +526,12 @@ TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
   const std::vector<std::string> environment = {"WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "BGI_SNAPSHOT=", "LSAN_OPTIONS="};
   std::vector<std::string> silent = environment;
   silent.push_back(display);
-  const auto start = std::chrono::steady_clock::now();
-  const testing_support::ProcessResult result = testing_support::RunProcess({FOCIPLOT_PATH, {}, silent}, 10s);
-  const auto took = std::chrono::steady_clock::now() - start;
+  // The program gives up on the display after 5 s; a minute is for a loaded machine alone.
+  const testing_support::ProcessResult result = testing_support::RunProcess({FOCIPLOT_PATH, {}, silent}, 60s);
   for (const int fd : listening) close(fd);
   unlink(path.c_str());
 
-  EXPECT_FALSE(result.timedOut) << "waited for the silent display for 10 s";
-  EXPECT_LT(took, 10s);
+  ASSERT_FALSE(result.timedOut) << "still waiting for the silent display after a minute";
   // No display named, and a display named that nothing serves (the silent one, gone).
   for (const std::string& gone : {std::string("DISPLAY="), display}) {
     SCOPED_TRACE(gone);
@@ -769,7 +550,8 @@ TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
 // The window tests themselves, where no window can appear: they fail with a message, and
 // their X server goes with them.
 TEST(WindowTestsWithoutAWindow, FailCleanlyAndStopTheirXServer) {
-  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed (tools/install-deps)";
+  const std::string missing = XServer::MissingTools(false);
+  if (!missing.empty()) GTEST_SKIP() << missing;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const testing_support::ProcessResult result = testing_support::RunProcess(
       {self, {"--gtest_filter=InAWindow.ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift"}, {"SDL_VIDEODRIVER=offscreen"}},

@@ -14,12 +14,12 @@ Image PlotRun::Picture() const {
 }
 
 PlotRun RunRecorded(const plots::PlotProgram& program, const char* adapter) {
-  auto record = std::make_shared<platform::RecordingDevice::Record>();
+  auto record = std::make_shared<testing_support::RecordingDevice::Record>();
   testing_support::SetVariable("BGI_ADAPTER", adapter);
   PlotRun run;
   {
     TraceRecorder recorder;
-    run.exitCode = plots::RunPlot(program, std::make_unique<platform::RecordingDevice>(record));
+    run.exitCode = plots::RunPlot(program, std::make_unique<testing_support::RecordingDevice>(record));
     run.calls = std::move(recorder.calls);
   }
   testing_support::SetVariable("BGI_ADAPTER", nullptr);

@@ -12,7 +12,7 @@ namespace testing_support {
 struct PlotRun {
   int exitCode = -1;
   std::vector<worldwin::TracedCall> calls;
-  platform::RecordingDevice::Record record;
+  RecordingDevice::Record record;
 
   Image Picture() const;
 };

@@ -1,6 +1,9 @@
 #include "tests/support/process.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <sstream>
 #include <thread>
 
 namespace testing_support {
@@ -46,6 +49,14 @@ Child::~Child() {
 
 ProcessResult RunProcess(const Launch& launch, milliseconds timeout) { return Child(launch).Wait(timeout); }
 
+bool WaitFor(const std::function<bool()>& done, milliseconds timeout) {
+  for (auto end = std::chrono::steady_clock::now() + timeout; !done();) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  return true;
+}
+
 // A process that wakes often to look for a key waits a little for a processor each time on a
 // loaded machine; a starved busy one waits all the time.
 void WaitUntilIdle(const std::vector<pid_t>& pids) {
@@ -56,15 +67,23 @@ void WaitUntilIdle(const std::vector<pid_t>& pids) {
   };
   double ranBefore = sum(CpuSeconds);
   double askedBefore = sum(DemandSeconds);
+  double lastRan = 0;
+  double lastAsked = 0;
   for (int i = 0; i < 1200; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const double ran = sum(CpuSeconds);
     const double asked = sum(DemandSeconds);
+    lastRan = ran - ranBefore;
+    lastAsked = asked - askedBefore;
     // Where a thread has gone, the sum of the threads' times is less than before.
-    if (ran - ranBefore < 0.01 && asked >= askedBefore && asked - askedBefore < 0.05) return;
+    if (lastRan < 0.01 && lastAsked >= 0 && lastAsked < 0.05) return;
     ranBefore = ran;
     askedBefore = asked;
   }
+  std::ostringstream named;
+  for (const pid_t pid : pids) named << " " << pid;
+  ADD_FAILURE() << "processes" << named.str() << " still busy after two minutes: in the last 0.1 s they ran " << lastRan
+                << " s and ran or waited for a processor " << lastAsked << " s";
 }
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,12 @@ double DemandSeconds(pid_t pid);
 std::string MappedFiles(pid_t pid);
 // Sets an environment variable of this process; nullptr removes it.
 void SetVariable(const char* name, const char* value);
-// Waits (at most two minutes) until the processes use next to no processor time, and not for
-// want of a processor: the loaded machine of a CI run starves a busy process.
+// Whether `done` comes true within `timeout`, asked every 50 ms.
+bool WaitFor(const std::function<bool()>& done, milliseconds timeout = std::chrono::seconds(30));
+
+// Waits until the processes use next to no processor time, and not for want of a processor
+// (the loaded machine of a CI run starves a busy process); fails the test if they are still
+// busy after two minutes.
 void WaitUntilIdle(const std::vector<pid_t>& pids);
 inline void WaitUntilIdle(pid_t pid) { WaitUntilIdle(std::vector<pid_t>{pid}); }
 

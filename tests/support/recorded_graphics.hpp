@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/devices/recording/recording_device.hpp"
 #include "platform/graph.hpp"
 #include "platform/non_copyable.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/recording_device.hpp"
 #include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 
@@ -35,9 +35,9 @@ class TraceRecorder : platform::NonCopyable {
 // Graphics open on a recording device with the given adapter, closed again at the end.
 class RecordedGraphics : platform::NonCopyable {
  public:
-  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<platform::RecordingDevice::Record>()) {
+  explicit RecordedGraphics(const char* adapter = "vga") : record(std::make_shared<RecordingDevice::Record>()) {
     testing_support::SetVariable("BGI_ADAPTER", adapter);
-    worldwin::OpenGraphics(0, 0, std::make_unique<platform::RecordingDevice>(record));
+    worldwin::OpenGraphics(0, 0, std::make_unique<RecordingDevice>(record));
     platform::ClearDevice();
   }
   ~RecordedGraphics() {
@@ -51,7 +51,7 @@ class RecordedGraphics : platform::NonCopyable {
     return record->screen;
   }
 
-  std::shared_ptr<platform::RecordingDevice::Record> record;
+  std::shared_ptr<RecordingDevice::Record> record;
 };
 
 }  // namespace testing_support

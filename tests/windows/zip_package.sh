@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Packs a Windows build as its zip, then checks what is inside: the three programs and the
+# Packs a Windows build as its zip, then checks what is inside: the programs and the
 # window module, 64-bit Windows binaries that import only the system's DLLs (the window's
 # drawing ones for the module alone), the README and its pictures, the licence; and that a fociplot
 # unpacked from it draws the committed picture under wine.
@@ -23,8 +23,10 @@ zip=$work/package/$name.zip
 [ -f "$zip" ] || fail "cpack made no $name.zip"
 (cd "$work" && cmake -E tar xf "$zip")
 top=$work/$name
-for file in bin/bandplot.exe bin/scanplot.exe bin/fociplot.exe bin/curveplots-window.dll README.md LICENSE.txt \
-            docs/bandplot.png docs/scanplot.png docs/fociplot.png; do
+mapfile -t programs <"$build/programs.txt"
+expected=(bin/curveplots-window.dll README.md LICENSE.txt)
+for program in "${programs[@]}"; do expected+=("bin/$program.exe" "docs/$program.png"); done
+for file in "${expected[@]}"; do
   [ -f "$top/$file" ] || fail "the zip holds no $file"
 done
 
@@ -38,7 +40,7 @@ imports_only() {
     printf '%s\n' "$@" | grep -qix "$dll" || fail "$(basename "$binary") imports $dll"
   done < <("$objdump" -p "$binary" | sed -n 's/^\tDLL Name: //p')
 }
-for program in bandplot scanplot fociplot; do imports_only "$top/bin/$program.exe" KERNEL32.dll msvcrt.dll; done
+for program in "${programs[@]}"; do imports_only "$top/bin/$program.exe" KERNEL32.dll msvcrt.dll; done
 imports_only "$top/bin/curveplots-window.dll" KERNEL32.dll msvcrt.dll USER32.dll GDI32.dll
 
 (cd "$work" && BGI_SNAPSHOT=fociplot.png wine "$top/bin/fociplot.exe" </dev/null) || fail "the unpacked fociplot failed"

@@ -17,7 +17,8 @@ const source = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.CURVEPLOTS_SITE ?? join(source, 'build/web/site');
 const native = process.env.CURVEPLOTS_NATIVE ?? join(source, 'build/ci-software');
 
-const programs = ['bandplot', 'scanplot', 'fociplot'];
+// The programs as the native build has them.
+const programs = readFileSync(join(native, 'programs.txt'), 'utf8').trim().split('\n');
 // The adapters as the build has them, each with its screen's size.
 const adapters = JSON.parse(readFileSync(join(source, 'platform/adapters.json'), 'utf8')).map(
   ({ name, maxX, maxY, xAspect, yAspect }) => ({ name, width: maxX + 1, height: maxY + 1, xAspect, yAspect }));
@@ -326,13 +327,13 @@ describe('errors', () => {
       name: 'an unknown program',
       query: { program: 'plotplot' },
       status: 'ended: unknown program',
-      console: "unknown program 'plotplot' (known: bandplot, scanplot, fociplot)\n",
+      console: `unknown program 'plotplot' (known: ${programs.join(', ')})\n`,
     },
     {
       name: 'an unknown program in other letters',
       query: { program: 'ｆｏｃｉｐｌｏｔ' },
       status: 'ended: unknown program',
-      console: "unknown program 'ｆｏｃｉｐｌｏｔ' (known: bandplot, scanplot, fociplot)\n",
+      console: `unknown program 'ｆｏｃｉｐｌｏｔ' (known: ${programs.join(', ')})\n`,
     },
   ];
   for (const example of cases) {

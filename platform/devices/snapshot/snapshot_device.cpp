@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/devices/snapshot/png_file.hpp"
+#include "platform/png/png_file.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {

@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "platform/devices/snapshot/png_file.hpp"
+#include "platform/png/png_file.hpp"
 
 namespace platform {
 

@@ -4,24 +4,24 @@
 
 #include "platform/device.hpp"
 
-namespace platform {
+namespace testing_support {
 
 // A device that shows nothing and keeps a record, for checking what a program drew and for
 // timing it without a screen to show. A keystroke is always waiting.
-class RecordingDevice : public Device {
+class RecordingDevice : public platform::Device {
  public:
   struct Record {
-    Adapter adapter{};
+    platform::Adapter adapter{};
     int opens = 0;
     int changes = 0;
     int keyTests = 0;
     int closes = 0;
-    Screen screen;  // as it was when graphics closed
+    platform::Screen screen;  // as it was when graphics closed
   };
 
   explicit RecordingDevice(std::shared_ptr<Record> record) : record_(std::move(record)) {}
 
-  void Open(const Screen& screen, const Adapter& adapter) override {
+  void Open(const platform::Screen& screen, const platform::Adapter& adapter) override {
     screen_ = &screen;
     record_->adapter = adapter;
     ++record_->opens;
@@ -38,7 +38,7 @@ class RecordingDevice : public Device {
 
  private:
   std::shared_ptr<Record> record_;
-  const Screen* screen_ = nullptr;
+  const platform::Screen* screen_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace testing_support

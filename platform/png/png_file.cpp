@@ -1,4 +1,4 @@
-#include "platform/devices/snapshot/png_file.hpp"
+#include "platform/png/png_file.hpp"
 
 #include <png.h>
 #include <zlib.h>
