@@ -2,8 +2,9 @@
 # made of it: the programs in bin/, the window module (where there is one) at
 # CURVEPLOTS_WINDOW_MODULE where they look for it, a man page, a launcher, icons and an
 # AppStream entry each, and in share/doc/curveplots/ (on Windows, at the top) the README with
-# its pictures, the licence and the changelog. Pages and changelog are compressed as Debian wants them (gzip -9n: no name or
-# time inside, so the same sources give the same files).
+# its pictures, the licence and the changelog. Pages and changelog are compressed as Debian
+# wants them (gzip -9n: no name or time inside, so the same sources give the same files); on
+# Windows the texts are plain text files.
 
 # Installs a target's binary in DESTINATION, and lists it in shipped_binaries (as built). A
 # stripped install (the package's) is stripped as Debian strips: without the compilers'
@@ -32,16 +33,11 @@ if(WIN32)
 else()
   set(doc_folder share/doc/curveplots)
 endif()
-install(FILES README.md DESTINATION ${doc_folder})
 list(TRANSFORM CURVEPLOTS_PROGRAMS PREPEND docs/ OUTPUT_VARIABLE pictures)
 list(TRANSFORM pictures APPEND .png)
 install(FILES ${pictures} DESTINATION ${doc_folder}/docs)
-# The licence: Debian's machine-readable copyright file in the package, the LICENSE itself as
-# a text file Windows opens in the zip.
-if(WIN32)
-  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-else()
-  install(FILES cmake/debian/copyright DESTINATION ${doc_folder})
+if(NOT WIN32)
+  install(FILES README.md cmake/debian/copyright DESTINATION ${doc_folder})
 endif()
 
 # The changelog names each version and who made it: its latest entry must be this version,
@@ -55,14 +51,37 @@ string(REGEX REPLACE "^ -- (.*>)  .*" "\\1" latest_maintainer "${latest_maintain
 if(NOT latest_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "${changelog} begins with version ${latest_version}, not ${PROJECT_VERSION}: add an entry")
 endif()
-add_custom_command(
-  OUTPUT changelog.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${changelog} changelog
-  COMMAND gzip -9nf changelog
-  DEPENDS ${changelog}
-  VERBATIM)
-add_custom_target(curveplots_changelog ALL DEPENDS changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_folder})
+if(WIN32)
+  # Text files as Windows reads them (cmake/windows/text_file.cmake): CR LF line ends, the
+  # licence (the LICENSE itself) and the changelog as .txt files, and a README that links to
+  # no file the package does not hold.
+  set(shipped ${pictures} LICENSE.txt changelog.txt)
+  set(windows_texts)
+  foreach(source_and_name README.md:README.md LICENSE:LICENSE.txt cmake/debian/changelog:changelog.txt)
+    string(REPLACE ":" ";" pair ${source_and_name})
+    list(GET pair 0 source)
+    list(GET pair 1 name)
+    set(text ${PROJECT_BINARY_DIR}/windows-text/${name})
+    add_custom_command(
+      OUTPUT ${text}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${source} -DOUTPUT=${text} "-DSHIPPED=${shipped}"
+              -P ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
+      VERBATIM)
+    list(APPEND windows_texts ${text})
+  endforeach()
+  add_custom_target(curveplots_windows_texts ALL DEPENDS ${windows_texts})
+  install(FILES ${windows_texts} DESTINATION .)
+else()
+  add_custom_command(
+    OUTPUT changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${changelog} changelog
+    COMMAND gzip -9nf changelog
+    DEPENDS ${changelog}
+    VERBATIM)
+  add_custom_target(curveplots_changelog ALL DEPENDS changelog.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_folder})
+endif()
 
 # The release's date, for the man pages and the AppStream entries.
 # (a changelog's date is `date -R`'s: "Thu, 24 Dec 2026 00:00:00 +0000")
@@ -147,6 +166,22 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME curveplots-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})  # and its top folder
+  # The installer, `cpack -G NSIS`: a 64-bit one (it can write the 64-bit Program Files and
+  # registry), with a Start-menu shortcut to each program and an uninstaller listed in Apps.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY curveplots)
+  set(CPACK_NSIS_PACKAGE_NAME curveplots)
+  set(CPACK_NSIS_DISPLAY_NAME "curveplots ${PROJECT_VERSION}")
+  set(CPACK_PACKAGE_EXECUTABLES)
+  foreach(program ${CURVEPLOTS_PROGRAMS})
+    list(APPEND CPACK_PACKAGE_EXECUTABLES ${program} ${program})
+  endforeach()
+  list(GET CURVEPLOTS_PROGRAMS -1 shown_program)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME bin/${shown_program}.exe)  # the icon Apps shows
+  curveplots_icon_of(${shown_program} CPACK_NSIS_MUI_ICON)
+  set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
+  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The package's Depends come from cmake/PackageDepends.cmake, over the binaries it ships.

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/devices/display.hpp"
 
@@ -39,8 +41,12 @@ std::string WindowTitle(const Adapter& adapter, WindowState state) {
 }
 
 std::string_view ProgramName() {
-#ifdef __GLIBC__
+#if defined(__GLIBC__)
   return program_invocation_short_name;
+#elif defined(_WIN32)
+  // The program file's name without its folder and its ".exe".
+  static const std::string name = __argv != nullptr && __argv[0] != nullptr ? std::filesystem::path(__argv[0]).stem().string() : "graphics";
+  return name;
 #else
   return "graphics";
 #endif

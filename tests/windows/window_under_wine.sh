@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # The Windows programs in their window under wine, on an X server of the test's own (Xvfb),
 # driven by xdotool: the window shows the headless picture at a whole scale in the adapter's
-# proportions, a modifier alone does not end the wait, a key does (also one pressed while
-# drawing) and so does closing the window, and the program exits 0.
+# proportions, with the program's icon, and says in its title what it shows and that it is
+# finished; a modifier alone does not end the wait, nor do the window's own keys (F11 and
+# Alt+Enter fill the display and give the window back, Ctrl+F5 writes the screen as the
+# headless picture); a key does (also one pressed while drawing) and so does closing the
+# window, and the program exits 0. Made smaller, and first shown on a display too small for
+# the screen, the window keeps every line. Started with a console of its own, as Explorer
+# starts it, a program lets the console go and shows an error in a message box.
 #   window_under_wine.sh BIN_FOLDER CLOSE_WINDOW_EXE
 set -euo pipefail
 bin=$1
@@ -33,14 +38,21 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 4 -screen 0 2560x1600x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+# An X server of SIZE (WIDTHxHEIGHT) in place of the last one, with a wine server of its own:
+# wine's desktop stays on the X server its first window opened on.
+open_display() {
+  wineserver -k 2>/dev/null || true  # also one left by a test that was killed
+  [ -z "$server" ] || { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; }
+  rm -f "$work/display"
+  Xvfb -displayfd 4 -screen 0 "$1x24" -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
+  server=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -1 "$work/display")"
+  wineserver -p
+}
 mkdir -p "$WINEPREFIX"
-wineserver -k 2>/dev/null || true  # one left by a test that was killed
-wineserver -p
+open_display 2560x1600
 wineboot --init >/dev/null 2>&1  # makes the prefix the first time
 
 # Waits up to $1 seconds for the command after it to succeed.
@@ -51,14 +63,24 @@ within() {
   return 1
 }
 
-# Starts PROGRAM on ADAPTER in its window; returns once the window shows, its X id in $window.
+# Starts PROGRAM on ADAPTER in its window, in $work; returns once the window shows, its X id
+# in $window.
 start() {
   local program=$1 adapter=$2
-  BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter wine "$bin/$program.exe" </dev/null >/dev/null 2>"$work/said" &
+  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter exec wine "$bin/$program.exe" </dev/null >/dev/null 2>"$work/said") &
   program_pid=$!
   within 60 grep -q "bgi: window shown" "$work/said" || fail "$program: the window never showed: $(cat "$work/said")"
-  window=$(xdotool search --name "^$program\$" | head -1)
-  [ -n "$window" ] || fail "$program: no window named $program"
+  window=$(xdotool search --name "^$program - " | head -1)
+  [ -n "$window" ] || fail "$program: no window titled $program - ..."
+}
+
+# The window's size as X has it.
+geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+
+# Fails unless the window's size becomes $1 within a few seconds.
+becomes() {
+  within 10 sh -c "[ \"\$(xdotool getwindowgeometry $window | sed -n 's/.*Geometry: //p')\" = $1 ]" ||
+    fail "$2: the window is $(geometry), not $1"
 }
 
 # Fails unless the program ends by itself within $1 seconds with exit code 0.
@@ -78,17 +100,33 @@ shows_headless_picture() {
     fail "$program: the headless run failed"
   size=$(identify -format '%wx%h' "$work/headless.png")
   start "$program" "$adapter"
-  read -r shown < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-  [ "$shown" = "${width}x$height" ] || fail "$program on $adapter: the window is $shown, not ${width}x$height"
+  [ "$(geometry)" = "${width}x$height" ] || fail "$program on $adapter: the window is $(geometry), not ${width}x$height"
   # Drawing may still be going on when the window first shows.
   within 30 sh -c "import -window $window '$work/shot.png' && convert '$work/shot.png' -sample '$size!' '$work/sampled.png' &&
                    [ \"\$(compare -metric AE '$work/sampled.png' '$work/headless.png' null: 2>&1)\" = 0 ]" ||
     fail "$program on $adapter: the window does not show the headless picture"
 }
 
+# How many columns and how many rows of the picture are over a third the frame's grey.
+frame_lines() {
+  local picture=$1 size
+  for size in "$(identify -format %w "$picture")x1!" "1x$(identify -format %h "$picture")!"; do
+    convert "$picture" -fill white +opaque '#AAAAAA' -fill black -opaque '#AAAAAA' -negate -colorspace gray -scale "$size" \
+            -compress none pgm:- | tail -n +4 | tr ' ' '\n' | awk '$1 > 85' | wc -l
+  done | paste -sd ' '
+}
+export -f frame_lines
+
 # 90% of 2560 x 1600, less the window's frame, holds the VGA screen twice (three times would
 # take 1440 rows) and the EGA's 350 rows, 10000 high to 7750 wide, three times (1355 rows).
-shows_headless_picture bandplot vga 1280 960
+shows_headless_picture fociplot vga 1280 960
+title="fociplot - vga 640x480 - finished: press any key"
+within 10 sh -c "[ \"\$(xdotool getwindowname $window)\" = '$title' ]" ||
+  fail "fociplot: the title is '$(xdotool getwindowname "$window")', not '$title'"
+# The program's icon (its picture: magenta ovals) on the window, as wine gives it to X.
+xprop -notype -id "$window" 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr ',' '\n' | tail -n +3 |
+  awk '{ r = int($1 / 65536) % 256; g = int($1 / 256) % 256; b = $1 % 256; if (r > g + 60 && b > g + 60) found = 1 }
+       END { exit !found }' || fail "fociplot: the window does not show the program's icon"
 xdotool windowfocus --sync "$window"
 # wine passes keys on only a few seconds after its window has the focus: modifiers for four
 # seconds, then a key.
@@ -97,8 +135,26 @@ for modifier in shift ctrl alt shift ctrl alt shift ctrl; do
   sleep 0.5
 done
 kill -0 "$program_pid" 2>/dev/null || fail "a modifier alone ended the wait"
+for toggle in F11 alt+Return; do
+  xdotool key "$toggle"
+  becomes 2560x1600 "fociplot, $toggle"
+  xdotool key "$toggle"
+  becomes 1280x960 "fociplot, $toggle again"
+done
+xdotool key ctrl+F5
+within 10 sh -c "tr -d '\r' <'$work/said' | grep -qx 'bgi: screen written to fociplot-vga-1.png'" ||
+  fail "Ctrl+F5: $(cat "$work/said")"
+cmp -s "$work/fociplot-vga-1.png" "$work/headless.png" || fail "Ctrl+F5 did not write the headless picture"
+sleep 1
+kill -0 "$program_pid" 2>/dev/null || fail "the window's own keys ended the wait"
+# Below a whole scale no line drops out: the frame's three upright and three level lines (grey,
+# each over a third of the picture) are all there at 400 x 300, as in the headless picture.
+xdotool windowsize "$window" 400 300
+becomes 400x300 "fociplot, made smaller"
+within 10 bash -c "import -window $window '$work/small.png' && [ \"\$(frame_lines '$work/small.png')\" = '$(frame_lines "$work/headless.png")' ]" ||
+  fail "fociplot at 400 x 300: $(frame_lines "$work/small.png") of the frame's lines show, not $(frame_lines "$work/headless.png")"
 xdotool key a
-ends_well 20 "bandplot, a key pressed"
+ends_well 20 "fociplot, a key pressed"
 
 shows_headless_picture scanplot ega 1920 1355
 xdotool windowfocus --sync "$window"
@@ -107,12 +163,43 @@ ends_well 20 "scanplot, a key pressed"
 
 # Closed as its close button closes it.
 start scanplot vga
-wine "$close_window" scanplot || fail "cannot close the window"
+wine "$close_window" scanplot >/dev/null || fail "cannot close the window"
 ends_well 20 "scanplot, its window closed"
 
 # The key may come while the curve is still being drawn: it is kept for the wait.
-start fociplot vga
+start bandplot vga
 xdotool windowfocus --sync "$window"
 xdotool key space
-ends_well 300 "fociplot, a key pressed while drawing"
-echo "the window showed the pictures and ended on a key"
+ends_well 300 "bandplot, a key pressed while drawing"
+
+# As Explorer starts it: in a console of its own (wine's, a window titled with the program's
+# path), which goes; the error shows in a message box captioned with the program's name.
+(cd "$work" && BGI_ADAPTER=bogus exec wine start /wait /unix "$bin/fociplot.exe" </dev/null >/dev/null 2>&1) &
+program_pid=$!
+within 30 sh -c "xdotool search --name '^fociplot\$' >/dev/null" || fail "double-clicked: no message box"
+within 10 sh -c "! xdotool search --name 'fociplot\.exe\$' >/dev/null" || fail "double-clicked: the console stayed"
+said=$(wine "$close_window" fociplot | tr -d '\r') || fail "double-clicked: cannot close the message box"
+grep -q "^bgi: BGI_ADAPTER: unknown adapter 'bogus'" <<<"$said" || fail "double-clicked: the message box says '$said'"
+code=0
+within 20 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "double-clicked: the program did not end"
+wait "$program_pid" || code=$?
+program_pid=""
+[ "$code" = 1 ] || fail "double-clicked: exit code $code after the error"
+
+# On a display too small for the screen at scale 1, the first window fits it, frame and all
+# (its title bar above the inside, which X shows), in the adapter's proportions, every line
+# of the frame there.
+open_display 600x400
+BGI_SNAPSHOT="$work/headless.png" BGI_ADAPTER=vga wine "$bin/fociplot.exe" </dev/null || fail "fociplot: the headless run failed"
+start fociplot vga
+read -r x y < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+IFS=x read -r width height < <(geometry)
+[ "$x" -gt 0 ] && [ "$y" -ge 20 ] && [ $((x + width)) -lt 600 ] && [ $((y + height)) -lt 400 ] ||
+  fail "fociplot on 600 x 400: the window's inside is ${width}x$height at $x,$y, not within the display with its frame"
+[ $((width * 3 - height * 4)) -ge -4 ] && [ $((width * 3 - height * 4)) -le 4 ] ||
+  fail "fociplot on 600 x 400: the window's inside ${width}x$height is not 4:3"
+within 30 bash -c "import -window $window '$work/small.png' && [ \"\$(frame_lines '$work/small.png')\" = '$(frame_lines "$work/headless.png")' ]" ||
+  fail "fociplot on 600 x 400: $(frame_lines "$work/small.png") of the frame's lines show"
+wine "$close_window" fociplot >/dev/null || fail "cannot close the window"
+ends_well 20 "fociplot on 600 x 400, its window closed"
+echo "the window showed the pictures and ended on a key; double-clicked, an error showed in a box"

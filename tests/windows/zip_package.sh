@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Packs a Windows build as its zip, then checks what is inside: the programs and the
 # window module, 64-bit Windows binaries that import only the system's DLLs (the window's
-# drawing ones for the module alone), the README and its pictures, the licence; and that a fociplot
-# unpacked from it draws the committed picture under wine.
+# drawing ones for the module alone), each program with its icon, its version and a manifest
+# for per-monitor pixels and long paths, the README and its pictures, the licence; and that a
+# fociplot unpacked from it draws the committed picture under wine.
 #   zip_package.sh BUILD_DIR SOURCE_DIR OBJDUMP VERSION
 set -euo pipefail
 build=$1
@@ -24,11 +25,22 @@ zip=$work/package/$name.zip
 (cd "$work" && cmake -E tar xf "$zip")
 top=$work/$name
 mapfile -t programs <"$build/programs.txt"
-expected=(bin/curveplots-window.dll README.md LICENSE.txt)
+expected=(bin/curveplots-window.dll README.md LICENSE.txt changelog.txt)
 for program in "${programs[@]}"; do expected+=("bin/$program.exe" "docs/$program.png"); done
 for file in "${expected[@]}"; do
   [ -f "$top/$file" ] || fail "the zip holds no $file"
 done
+
+# Its texts as Windows reads them: every line ends in CR LF, and the README links to no file
+# that is not there.
+for file in README.md LICENSE.txt changelog.txt; do
+  [ "$(grep -c $'\r$' "$top/$file")" = "$(wc -l <"$top/$file")" ] || fail "$file has lines that do not end in CR LF"
+done
+grep -q "Copyright (c) 2026 the curveplots maintainers" "$top/LICENSE.txt" || fail "LICENSE.txt is not the licence"
+grep -q "^curveplots ($version)" "$top/changelog.txt" || fail "changelog.txt does not begin with version $version"
+while read -r target; do
+  [ -e "$top/${target%%#*}" ] || fail "the README links to $target, which the zip does not hold"
+done < <(grep -o '\](\([^)]*\))' "$top/README.md" | sed 's/^](//; s/)$//' | grep -v -e '^[a-z]*:' -e '^#')
 
 # Only the system's DLLs, named as the linker wrote them.
 imports_only() {
@@ -42,6 +54,23 @@ imports_only() {
 }
 for program in "${programs[@]}"; do imports_only "$top/bin/$program.exe" KERNEL32.dll msvcrt.dll; done
 imports_only "$top/bin/curveplots-window.dll" KERNEL32.dll msvcrt.dll USER32.dll GDI32.dll
+
+# The resources as Explorer and the system's loader read them (wrestool: icoutils).
+for program in "${programs[@]}"; do
+  exe=$top/bin/$program.exe
+  wrestool -x --type=group_icon "$exe" >"$work/$program.ico" 2>/dev/null && [ -s "$work/$program.ico" ] ||
+    fail "$program.exe has no icon"
+  grep -q ' 16x16 ' <<<"$(identify "$work/$program.ico")" || fail "$program.exe's icon has no 16x16 image"
+  said=$(wrestool -x --raw --type=version "$exe" | strings -el)  # each name, then its value
+  for field in ProductVersion FileVersion; do
+    grep -A1 -x "$field" <<<"$said" | tail -1 | grep -qx "$version" || fail "$program.exe: its $field is not $version"
+  done
+  grep -A1 -x FileDescription <<<"$said" | tail -1 | grep -q "^[A-Z]" || fail "$program.exe has no description"
+  manifest=$(wrestool -x --raw --type=24 "$exe")
+  for setting in '<dpiAwareness[^>]*>PerMonitorV2<' '<longPathAware[^>]*>true<' 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"'; do
+    grep -q "$setting" <<<"$manifest" || fail "$program.exe's manifest lacks $setting"
+  done
+done
 
 (cd "$work" && BGI_SNAPSHOT=fociplot.png wine "$top/bin/fociplot.exe" </dev/null) || fail "the unpacked fociplot failed"
 cmp -s "$work/fociplot.png" "$source/docs/fociplot.png" || fail "the unpacked fociplot drew a different picture"

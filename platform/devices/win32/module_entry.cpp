@@ -4,7 +4,7 @@
 #include "platform/desktop/module_entry.hpp"
 
 extern "C" [[gnu::dllexport]] platform::Device* curveplots_make_window_device(const platform::WindowHost& host) {
-  return new platform::Win32WindowDevice(host.announce);
+  return new platform::Win32WindowDevice(host);
 }
 
 // The loader finds the factory by name; a change to its type must show here at compile time.

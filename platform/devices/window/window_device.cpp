@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/desktop/window_pixels.hpp"
 #include "platform/desktop/window_controls.hpp"
 #include "platform/devices/window/display_loss.hpp"
 #include "platform/devices/window/display_probe.hpp"
@@ -203,66 +204,22 @@ void WindowDevice::ShowWhole(int scale, Size output) {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
-// Each window pixel stands for a block of screen pixels and shows a drawn one (not the
-// background) where the block has one, so that no line, however thin, drops out.
+// Below a whole scale no drawn line is lost (window_pixels.hpp).
 void WindowDevice::ShowReduced(Size shown, Size output) {
   std::array<std::uint32_t, 16> colours{};
   for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
-  // Window pixel i covers screen pixels [first(i), first(i + 1)), at least one.
-  const auto first = [](int i, int shownCount, int screenCount) {
-    return static_cast<int>(static_cast<long long>(i) * screenCount / shownCount);
-  };
-  const auto end = [&first](int i, int shownCount, int screenCount) {
-    return std::max(first(i, shownCount, screenCount) + 1, first(i + 1, shownCount, screenCount));
-  };
-  pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height)));
-  std::uint32_t* out = pixels_.data();
-  for (int row = 0; row < shown.height; ++row) {
-    const int top = first(row, shown.height, screen_->Height());
-    const int bottom = end(row, shown.height, screen_->Height());
-    for (int column = 0; column < shown.width; ++column) {
-      const int left = first(column, shown.width, screen_->Width());
-      const int right = end(column, shown.width, screen_->Width());
-      std::uint8_t drawn = 0;
-      for (int y = top; y < bottom && drawn == 0; ++y) {
-        const std::span<const std::uint8_t> pixels = screen_->Row(y).subspan(static_cast<std::size_t>(left),
-                                                                             static_cast<std::size_t>(right - left));
-        const auto found = std::find_if(pixels.begin(), pixels.end(), [](std::uint8_t index) { return index != 0; });
-        if (found != pixels.end()) drawn = *found;
-      }
-      *out++ = colours[drawn];
-    }
-  }
+  const std::vector<std::uint8_t> indices = ReducedScreen(*screen_, shown.width, shown.height);
+  pixels_.resize(std::max(pixels_.size(), indices.size()));
+  std::transform(indices.begin(), indices.end(), pixels_.begin(), [&colours](std::uint8_t index) { return colours[index]; });
   ShowPixels(shown, output);
 }
 
-// At a whole scale of tall (or wide) pixels: each window row the share-weighted mix of the
-// screen rows it covers (ShownScreen::RowShares), each column `scale` window pixels wide.
+// At a whole scale of tall (or wide) pixels, sharp (window_pixels.hpp).
 void WindowDevice::ShowSharp(int scale, Size output) {
-  const int width = screen_->Width();
-  const Size shown{scale * width, shownScreen_.RowsAt(scale)};
-  pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height)));
-  std::vector<std::array<std::uint32_t, 3>> mixed(static_cast<std::size_t>(width));
-  std::uint32_t* out = pixels_.data();
-  const auto whole = static_cast<std::uint32_t>(shownScreen_.ScreenRows());
-  for (int row = 0; row < shown.height; ++row) {
-    std::fill(mixed.begin(), mixed.end(), std::array<std::uint32_t, 3>{});
-    shownScreen_.RowShares(row, shown.height, [&](int y, int share) {
-      const std::span<const std::uint8_t> indices = screen_->Row(y);
-      for (std::size_t x = 0; x < mixed.size(); ++x) {
-        const std::uint32_t rgb = screen_->Shown(indices[x]);
-        for (int channel = 0; channel < 3; ++channel) {
-          mixed[x][static_cast<std::size_t>(channel)] += ((rgb >> (16 - 8 * channel)) & 0xFFU) * static_cast<std::uint32_t>(share);
-        }
-      }
-    });
-    for (const std::array<std::uint32_t, 3>& sum : mixed) {
-      const auto channel = [&](std::size_t i) { return (sum[i] + whole / 2) / whole; };
-      const std::uint32_t rgb = 0xFF000000U | channel(0) << 16 | channel(1) << 8 | channel(2);
-      out = std::fill_n(out, scale, rgb);
-    }
-  }
-  ShowPixels(shown, output);
+  const std::vector<std::uint32_t> sharp = SharpScreen(*screen_, shownScreen_, scale);
+  pixels_.resize(std::max(pixels_.size(), sharp.size()));
+  std::copy(sharp.begin(), sharp.end(), pixels_.begin());
+  ShowPixels({scale * screen_->Width(), shownScreen_.RowsAt(scale)}, output);
 }
 
 // The first shown.width x shown.height of pixels_, one texel a window pixel, in the middle.
