@@ -19,7 +19,8 @@ class Device {
   virtual void Open(const Screen& screen, const Adapter& adapter) = 0;
   // The screen has changed; the device shows it now or soon.
   virtual void Changed() = 0;
-  // Whether a keystroke is waiting, leaving it waiting. May block a few milliseconds.
+  // Whether a keystroke is waiting, leaving it waiting. May block until one is, or until the
+  // device has anything else to attend to (a window to redraw, say).
   virtual bool KeyWaiting() = 0;
   // Graphics close. Throws std::runtime_error when the device's result cannot be delivered.
   virtual void Close() = 0;

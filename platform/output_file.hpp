@@ -5,14 +5,18 @@
 // - a regular file, or none yet: written beside it under a temporary name, flushed to disk
 //   and renamed over it by Commit, so that a failure or a signal leaves the earlier file as
 //   it was. The new file keeps the old one's mode and, where the process may set them, its
-//   owner and group; a hard link to the old file keeps the old contents.
+//   owner and group, its ACL and its extended attributes (never giving the owning group more
+//   than the old file did); a hard link to the old file keeps the old contents.
 // - a symlink: followed (a link to a link too); the file it names is replaced, the link stays.
 // - anything else that exists (a device, a FIFO, a terminal, /dev/stdout): opened and written
 //   through; nothing is renamed.
 // A target that cannot be written (a folder, a missing folder, a parent that is a file, no
 // permission, a name too long) is refused when the object is made, before any work is done.
+// A new file (NewFile) is written under a temporary name too, and given its name by Commit
+// without replacing anything: the first of its names that no file has.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +29,10 @@ class OutputFile : NonCopyable {
   // Makes `path` ready to write. Throws std::runtime_error "cannot write 'PATH': REASON",
   // REASON the system's.
   explicit OutputFile(std::string path);
+  // The names a new file may take, tried in turn from 1; all in one folder.
+  using NewFile = std::function<std::string(unsigned n)>;
+  // Makes a new file ready to write, refused as the constructor above refuses nameFor(1).
+  explicit OutputFile(NewFile nameFor);
   // Without Commit, the temporary file goes and the target stays as it was.
   ~OutputFile();
 
@@ -35,17 +43,21 @@ class OutputFile : NonCopyable {
   // then stays as it was.
   void Commit();
 
+  // The target; for a new file, once committed, the name it took.
   const std::string& Path() const { return path_; }
 
   struct Target;  // what the system keeps of the file, defined beside the system's calls
 
  private:
   std::string path_;
+  NewFile nameFor_;  // empty for a named target
   std::unique_ptr<Target> target_;
 };
 
-// Whether two names given for output name one file: by device and inode where both exist,
-// otherwise by the path each resolves to (symlinks followed, "." and ".." taken out).
+// Whether two names given for output name one file that one would replace under the other: by
+// device and inode where both exist, otherwise by the path each resolves to (symlinks followed,
+// "." and ".." taken out). Where a thing written through (a device, a FIFO) is named twice,
+// each output is written through to it, as asked.
 bool SameFile(const std::string& first, const std::string& second);
 
 }  // namespace platform

@@ -25,32 +25,6 @@ std::string Problem(const Setting& setting, std::string_view problem) {
   return std::string(setting.variable) + ": " + std::string(problem);
 }
 
-std::string Quoted(std::string_view value) {
-  std::string quoted = "'";
-  const auto hex = [&quoted](unsigned char byte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    quoted += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0x0F]};
-  };
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
-    if (byte == '\\') {
-      quoted += "\\\\";
-    } else if (byte == '\n') {
-      quoted += "\\n";
-    } else if (byte == '\t') {
-      quoted += "\\t";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      hex(byte);
-    } else if (byte == 0xC2 && i + 1 < value.size() && (static_cast<unsigned char>(value[i + 1]) & 0xE0) == 0x80) {
-      hex(byte);  // a C1 control in UTF-8, U+0080 to U+009F
-      hex(static_cast<unsigned char>(value[++i]));
-    } else {
-      quoted += value[i];
-    }
-  }
-  return quoted + "'";
-}
-
 std::string Join(std::span<const std::string_view> words, std::string_view separator) {
   std::string joined;
   for (const std::string_view word : words) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/quoted.hpp"  // what every message about a value uses
+
 namespace platform {
 
 struct Setting {
@@ -26,11 +28,6 @@ std::optional<std::string> Read(const Setting& setting);
 
 // "BGI_ADAPTER: " + problem, the start of every message about a bad value.
 std::string Problem(const Setting& setting, std::string_view problem);
-
-// A value as a message shows it: in single quotes, control characters (and the backslash)
-// escaped, so that no value can move the cursor, colour the terminal or start a line of its
-// own. "red\x1B[31m\n" gives 'red\x1B[31m\n', with the backslashes written out.
-std::string Quoted(std::string_view value);
 
 // "vga, ega, ibm8514"
 std::string Join(std::span<const std::string_view> words, std::string_view separator);

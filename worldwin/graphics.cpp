@@ -64,10 +64,22 @@ void EndGraphics() {
   platform::Line(at(X - 30), at(Y - 10), at(X - 10), at(Y - 10));
   platform::Line(at(X - 10), at(Y - 10), at(X - 30), at(Y - 30));
   platform::Line(at(X - 30), at(Y - 10), at(X - 10), at(Y - 30));
-  FinishTrace();
+  // A trace that cannot be delivered costs nothing else: the wait and the screen's own output
+  // go on, and every failure is told after.
+  std::string failures;
+  try {
+    FinishTrace();
+  } catch (const std::runtime_error& failure) {
+    failures = failure.what();
+  }
   while (!platform::KeyPressed()) {
   }
-  platform::CloseGraph();
+  try {
+    platform::CloseGraph();
+  } catch (const std::runtime_error& failure) {
+    failures += (failures.empty() ? "" : "\n") + std::string(failure.what());
+  }
+  if (!failures.empty()) throw std::runtime_error(failures);
 }
 
 }  // namespace worldwin

@@ -40,7 +40,8 @@ void OpenGraphics(std::int16_t driver, std::int16_t mode, std::string_view drive
 // The same with the screen shown on `device` instead of the one the settings choose.
 void OpenGraphics(std::int16_t driver, std::int16_t mode, std::unique_ptr<platform::Device> device);
 // Draws the end marker in the lower-right corner, waits until a keystroke is waiting (it is
-// not read) and leaves graphics mode.
+// not read) and leaves graphics mode. Delivers every output it can: when the trace or the
+// screen's output fails, throws std::runtime_error telling each failure, one a line.
 void EndGraphics();
 
 // Callers pass xmin < xmax and ymin < ymax. A window with xmax < xmin or ymax < ymin is

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/setting_table.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 

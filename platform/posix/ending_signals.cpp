@@ -9,39 +9,64 @@ namespace platform {
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM,
-                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+// Every signal whose default ends the program and that can be caught, but SIGXFSZ, which is
+// ignored while a file is being written (see OutputFile), and the real-time ones beside.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
+                                  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,   SIGXCPU, SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+                                  SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                                  SIGPWR,
+#endif
+};
 
 // Shared with the handler, hence plain globals, filled before the handlers can see them.
 SignalUndo undos[4];
 volatile std::sig_atomic_t undoCount = 0;
+struct sigaction previousActions[NSIG];  // what took each signal before: the default, or a handler
+                                         // such as a sanitizer's
+// The handler's own stack, so that it runs even when a stack overflow raised SIGSEGV.
+alignas(16) char handlerStack[64 * 1024];
+
+template <class Each>
+void ForEachEndingSignal(const Each& each) {
+  for (const int signal : kEndingSignals) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
 
 sigset_t EndingSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int signal : kEndingSignals) sigaddset(&signals, signal);
+  ForEachEndingSignal([&signals](int signal) { sigaddset(&signals, signal); });
   return signals;
 }
 
+// Only what is async-signal-safe, since a fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT,
+// SIGTRAP, SIGSYS) may have struck anywhere.
 extern "C" void UndoAndEnd(int signal) {
   for (std::sig_atomic_t i = undoCount; i > 0; --i) undos[i - 1]();
-  struct sigaction fallback = {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(signal, &fallback, nullptr);
-  // Held while the handler runs, the signal is delivered again as it returns, now by default.
+  sigaction(signal, &previousActions[signal], nullptr);
+  // Held while the handler runs, the signal is delivered again as it returns, now as before: by
+  // default it ends the program with the signal's status (and core file), as if never caught.
   raise(signal);
 }
 
 void InstallHandlers() {
+  stack_t stack = {};
+  stack.ss_sp = handlerStack;
+  stack.ss_size = sizeof handlerStack;
+  sigaltstack(&stack, nullptr);
   struct sigaction handler = {};
   handler.sa_handler = UndoAndEnd;
+  handler.sa_flags = SA_ONSTACK;
   handler.sa_mask = EndingSignals();
-  for (const int signal : kEndingSignals) {
-    struct sigaction previous = {};
+  ForEachEndingSignal([&handler](int signal) {
+    struct sigaction& previous = previousActions[signal];
     sigaction(signal, nullptr, &previous);
     if (previous.sa_handler != SIG_IGN) sigaction(signal, &handler, nullptr);
-  }
+  });
 }
 
 }  // namespace

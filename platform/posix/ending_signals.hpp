@@ -1,10 +1,13 @@
 #pragma once
 
 // What a signal that ends the program must undo first: temporary files being written, the
-// terminal's mode. The signals are those whose default is to end the program and that come
-// from outside it (HUP, INT, QUIT, TERM, PIPE, ALRM, USR1, USR2, XCPU, VTALRM, PROF); one that
-// was ignored when the program started stays ignored. After the undos the signal's default
-// action ends the program, so its parent sees the signal as the cause.
+// terminal's mode. The signals are all those whose default is to end the program and that can
+// be caught: those sent from outside (HUP, INT, QUIT, TERM, PIPE, ALRM, USR1, USR2, XCPU,
+// VTALRM, PROF, IO, PWR, STKFLT, the real-time ones) and those a fault raises (SEGV, BUS, ILL,
+// FPE, ABRT, TRAP, SYS); only XFSZ, ignored while files are written, is not. One that was
+// ignored when the program started stays ignored. After the undos the signal is raised again
+// with the action it had before (by default: the program ends with the signal's status and,
+// where the signal makes one, a core file), so its parent sees the signal as the cause.
 
 #include <signal.h>
 

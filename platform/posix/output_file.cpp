@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,12 +13,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/non_copyable.hpp"
 #include "platform/output_file/buffered_writes.hpp"
 #include "platform/posix/ending_signals.hpp"
-#include "platform/setting_table.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 
@@ -102,6 +106,52 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+constexpr char kAccessList[] = "system.posix_acl_access";  // the ACL, as the system keeps it
+
+// The extended attributes' names of `from` (the system's list: each name ends in NUL), or
+// one attribute's value; nothing where it cannot be read.
+template <class Read>
+std::optional<std::vector<char>> ReadWhole(const Read& read) {
+  for (ssize_t size = read(nullptr, 0); size >= 0; size = errno == ERANGE ? read(nullptr, 0) : -1) {
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    size = read(bytes.data(), bytes.size());
+    if (size >= 0) {
+      bytes.resize(static_cast<std::size_t>(size));
+      return bytes;
+    }
+  }
+  return std::nullopt;  // none, or not supported; ERANGE: grown meanwhile, asked again
+}
+
+// Puts the extended attributes of the file `from` on the file `to` (its ACL among them, with
+// the mode bits it holds), as far as the file system and the process may: one the process may
+// not set (a security label, a trusted one) is left. An ACL the new file inherited from its
+// folder goes, since the old file had its own or none. Returns whether the ACL, if there was
+// one, is on the new file.
+bool CopyAttributes(const std::string& from, int to) {
+  fremovexattr(to, kAccessList);
+  const auto names = ReadWhole([&from](char* list, std::size_t size) { return llistxattr(from.c_str(), list, size); });
+  bool accessListKept = true;
+  for (std::size_t at = 0; names && at < names->size(); at += std::strlen(names->data() + at) + 1) {
+    const char* name = names->data() + at;
+    const auto value = ReadWhole([&from, name](char* bytes, std::size_t size) { return lgetxattr(from.c_str(), name, bytes, size); });
+    const bool copied = value && fsetxattr(to, name, value->data(), value->size(), 0) == 0;
+    if (!copied && std::strcmp(name, kAccessList) == 0) accessListKept = false;
+  }
+  return accessListKept;
+}
+
+// Gives the file `temporary` the name `name` unless a file has that name (EEXIST then): 0 or
+// the failure. The file written is the one renamed, whatever has been put at `name` meanwhile.
+int RenameWithoutReplacing(int folder, const char* temporary, const char* name) {
+  if (renameat2(folder, temporary, folder, name, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system that cannot rename so: a hard link never replaces either.
+  if (linkat(folder, temporary, folder, name, 0) != 0) return errno;
+  unlinkat(folder, temporary, 0);
+  return 0;
+}
+
 }  // namespace
 
 struct OutputFile::Target : NonCopyable, BufferedWrites<OutputFile::Target> {
@@ -177,6 +227,9 @@ struct OutputFile::Target : NonCopyable, BufferedWrites<OutputFile::Target> {
       // The process may set neither: the file is its own, as a new file would be.
     }
     fchmod(fd, old->st_mode & 07777);
+    // With an ACL the group's mode bits are its mask, what any entry may have: the new file
+    // without the ACL would give all of it to the owning group.
+    if (!CopyAttributes(file, fd)) fchmod(fd, old->st_mode & 07707);
   }
 };
 
@@ -205,6 +258,10 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::
   if (target.fd < 0) Fail(path_, errno);
 }
 
+OutputFile::OutputFile(NewFile nameFor) : path_(nameFor(1)), nameFor_(std::move(nameFor)), target_(std::make_unique<Target>()) {
+  target_->Prepare(path_, path_, nullptr);
+}
+
 OutputFile::~OutputFile() = default;
 
 bool OutputFile::Write(const void* data, std::size_t size) { return target_->Append(data, size); }
@@ -217,11 +274,17 @@ void OutputFile::Commit() {
   target.fd = -1;
   if (target.error == 0 && target.temporary != nullptr) {
     const EndingSignalsHeld held;
-    if (renameat(target.folder, target.temporary->name, target.folder, target.name.c_str()) == 0) {
+    if (!nameFor_) {
+      target.error = renameat(target.folder, target.temporary->name, target.folder, target.name.c_str()) == 0 ? 0 : errno;
+    } else {
+      for (unsigned n = 2; (target.error = RenameWithoutReplacing(target.folder, target.temporary->name, target.name.c_str())) == EEXIST; ++n) {
+        path_ = nameFor_(n);
+        target.name = NameOf(path_);
+      }
+    }
+    if (target.error == 0) {
       target.temporary->used = 0;
       target.temporary = nullptr;
-    } else {
-      target.error = errno;
     }
   }
   if (target.error != 0) Fail(path_, target.error);
@@ -230,7 +293,9 @@ void OutputFile::Commit() {
 bool SameFile(const std::string& first, const std::string& second) {
   struct stat a = {};
   struct stat b = {};
-  if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && S_ISREG(a.st_mode);
+  }
   return Resolved(first) == Resolved(second);
 }
 

@@ -10,7 +10,7 @@
 
 #include "platform/non_copyable.hpp"
 #include "platform/output_file/buffered_writes.hpp"
-#include "platform/setting_table.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 
@@ -89,6 +89,9 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::
   }
 }
 
+// A name of a file on a disk (never a device's), written beside as any file is.
+OutputFile::OutputFile(NewFile nameFor) : OutputFile(nameFor(1)) { nameFor_ = std::move(nameFor); }
+
 OutputFile::~OutputFile() = default;
 
 bool OutputFile::Write(const void* data, std::size_t size) { return target_->Append(data, size); }
@@ -101,11 +104,15 @@ void OutputFile::Commit() {
   target.file = INVALID_HANDLE_VALUE;
   // rename refuses to replace an existing file here; MoveFileEx replaces it in one step.
   if (target.error == 0 && !target.temporary.empty()) {
-    if (MoveFileExA(target.temporary.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-      target.temporary.clear();
-    } else {
+    // A new file takes the first free name: without MOVEFILE_REPLACE_EXISTING a taken one fails.
+    const DWORD replace = nameFor_ ? 0 : MOVEFILE_REPLACE_EXISTING;
+    for (unsigned n = 2; MoveFileExA(target.temporary.c_str(), path_.c_str(), replace | MOVEFILE_WRITE_THROUGH) == 0; ++n) {
       target.error = GetLastError();
+      if (!nameFor_ || (target.error != ERROR_ALREADY_EXISTS && target.error != ERROR_FILE_EXISTS)) break;
+      target.error = 0;
+      path_ = nameFor_(n);
     }
+    if (target.error == 0) target.temporary.clear();
   }
   if (target.error != 0) Fail(path_, SystemReason(target.error));
 }

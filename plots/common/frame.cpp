@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <exception>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +58,33 @@ int Usage(const PlotProgram& program, int argc, char** argv, platform::ClosedStr
   return 2;
 }
 
+// Memory kept back from the start and given up when the system has no more, so that the
+// failure can still be thrown, unwound (temporary files removed, the terminal put back) and told.
+constexpr std::size_t kMemoryReserve = 64 * 1024;
+void* memoryReserve = nullptr;
+const char* runningProgram = "";
+
+void GiveUpMemoryReserve() {
+  std::free(memoryReserve);
+  memoryReserve = nullptr;
+  std::set_new_handler(nullptr);  // the next failure throws std::bad_alloc
+}
+
+// Without even the reserve nothing can be thrown; nothing has been made yet to undo.
+void EndForWantOfMemory() {
+  std::fprintf(stderr, "%s: out of memory\n", runningProgram);
+  std::_Exit(1);
+}
+
+// One line for each failure (a message's own text never holds a line break: it is escaped).
+void Tell(const PlotProgram& program, std::string_view failures) {
+  for (std::size_t start = 0; start <= failures.size();) {
+    const std::size_t end = std::min(failures.find('\n', start), failures.size());
+    std::fprintf(stderr, "%s: %.*s\n", program.name, static_cast<int>(end - start), failures.data() + start);
+    start = end + 1;
+  }
+}
+
 void DrawFrame(const WindowBounds& w) {
   worldwin::WorldHLine(0, w.xmin, w.xmax);
   worldwin::WorldHLine(w.ymax, w.xmin, w.xmax);
@@ -66,6 +96,9 @@ void DrawFrame(const WindowBounds& w) {
 
 template <class Open>
 int Run(const PlotProgram& program, const Open& openGraphics) {
+  runningProgram = program.name;
+  if (memoryReserve == nullptr) memoryReserve = std::malloc(kMemoryReserve);  // once, however many runs
+  std::set_new_handler(memoryReserve != nullptr ? GiveUpMemoryReserve : EndForWantOfMemory);
   if (!numeric::EnsureExactArithmetic()) {
     std::fprintf(stderr, "%s: the floating-point unit cannot be set to round to nearest with subnormals\n", program.name);
     return 1;
@@ -83,7 +116,7 @@ int Run(const PlotProgram& program, const Open& openGraphics) {
     return 0;
   } catch (const std::exception& error) {
     platform::AbandonGraph();  // the terminal is put back here, not by whatever runs at exit
-    std::fprintf(stderr, "%s: %s\n", program.name, error.what());
+    Tell(program, dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? "out of memory" : error.what());
     return 1;
   }
 }

@@ -172,6 +172,43 @@ TEST(OutputFiles, AReplacedFileKeepsItsModeOwnerAndGroupAndAHardLinkTheOldConten
   }
 }
 
+// Who may do what with the file stays as it was: a named user's ACL entry, the owning group's
+// own entry (narrower than the mask the mode's group bits show), and an extended attribute.
+TEST(OutputFiles, AReplacedFileKeepsItsAclAndExtendedAttributesAndTheGroupGainsNothing) {
+  const testing_support::TempFolder temp;
+  const std::string png = temp.Path() + "/picture.png";
+  const auto run = [](const std::string& command) { return RunProcess({"sh", {"-c", command}, {}}); };
+  const std::string described = "getfacl -cp '" + png + "' && getfattr -d -m - --absolute-names '" + png + "'";
+  for (const char* variable : {"BGI_SNAPSHOT=", "WORLDWIN_TRACE="}) {
+    SCOPED_TRACE(variable);
+    fs::remove(png);
+    Put(png, kEarlier);
+    ASSERT_EQ(chmod(png.c_str(), 0640), 0);
+    if (run("setfacl -m u:nobody:rw '" + png + "' && setfattr -n user.note -v kept '" + png + "'").exitCode != 0) {
+      GTEST_SKIP() << "the temporary folder's file system keeps no ACL or user attribute";
+    }
+    const ProcessResult before = run(described);
+    ASSERT_NE(before.out.find("user:nobody:rw-\ngroup::r--\nmask::rw-"), std::string::npos) << before.out;
+    ASSERT_NE(before.out.find("user.note=\"kept\""), std::string::npos) << before.out;
+    const std::string other = temp.Path() + (variable[0] == 'B' ? "/trace.txt" : "/other.png");
+    const ProcessResult result = Bandplot({variable + png, (variable[0] == 'B' ? "WORLDWIN_TRACE=" : "BGI_SNAPSHOT=") + other});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(Contents(png), kEarlier) << "not replaced";
+    EXPECT_EQ(run(described).out, before.out);
+  }
+
+  // A file without an ACL, in a folder whose default ACL a new file would inherit, gains none.
+  const std::string folder = temp.Path() + "/inheriting";
+  fs::create_directory(folder);
+  const std::string plain = folder + "/picture.png";
+  Put(plain, kEarlier);
+  ASSERT_EQ(chmod(plain.c_str(), 0600), 0);
+  ASSERT_EQ(run("setfacl -d -m u:nobody:rwx '" + folder + "'").exitCode, 0);
+  const ProcessResult result = Bandplot({"BGI_SNAPSHOT=" + plain});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(run("getfacl -cp '" + plain + "'").out, "user::rw-\ngroup::---\nother::---\n\n");
+}
+
 // What keeps the earlier trace: a setting refused, a size limit, a full disk.
 TEST(TraceFile, AFailedRunLeavesTheEarlierTraceByteForByte) {
   const testing_support::TempFolder temp;
@@ -216,6 +253,34 @@ TEST(TraceFile, AFailedRunLeavesTheEarlierTraceByteForByte) {
   if (!InPrivateMounts(script, full)) GTEST_SKIP() << "the full disk needs root and unshare -m";
   EXPECT_EQ(full.out, "exit 1\n" + kEarlier + "trace.txt\n");
   EXPECT_EQ(full.err, "bandplot: WORLDWIN_TRACE: cannot write '" + disk + "/trace.txt': No space left on device\n");
+}
+
+// A trace lost at the end costs nothing else: every output that can be written is, and each
+// failure is a line of its own.
+TEST(TraceFile, ThatFailsAtTheEndLeavesTheSnapshotWrittenAndEachFailureTold) {
+  const testing_support::TempFolder temp;
+  const std::string png = temp.Path() + "/picture.png";
+  const std::string traceLost = "bandplot: WORLDWIN_TRACE: cannot write '/dev/full': No space left on device\n";
+  const struct {
+    const char* name;
+    std::string trace;
+    std::string snapshot;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {"a full trace device", "/dev/full", png, 1, traceLost},
+      {"both on a full device", "/dev/full", "/dev/full", 1, traceLost + "bandplot: cannot write '/dev/full': No space left on device\n"},
+      {"both written through to nothing", "/dev/null", "/dev/null", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(png);
+    const ProcessResult result = Bandplot({"WORLDWIN_TRACE=" + c.trace, "BGI_SNAPSHOT=" + c.snapshot});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.err, c.err);
+    if (c.snapshot == png) ExpectThePicture(png);
+  }
 }
 
 TEST(TraceFile, AndTheSnapshotNamingOneFileAreRefusedBeforeDrawing) {

@@ -1,13 +1,18 @@
-// The headless tests that only a POSIX system gives a meaning: file-size limits and FIFOs.
+// The headless tests that only a POSIX system gives a meaning: file-size and memory limits, and FIFOs.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/process.hpp"
 
@@ -34,24 +39,96 @@ TEST(Headless, AFailedSnapshotIsAnErrorAndKeepsTheEarlierPicture) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "temporary file left behind";
 }
 
-// Only a window needs the window module and the display and sound libraries behind it.
-TEST(Headless, MapsNoWindowDisplayOrSoundLibrary) {
+// Under any limit on its memory a run ends well, or with one line naming the program and
+// exit 1, leaving no temporary file; never with a message of the C++ runtime's or an abort.
+TEST(Headless, OutOfMemoryIsOneLineAndExit1) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves far more memory than any limit here";
+#elif defined(CURVEPLOTS_EMULATED)
+  GTEST_SKIP() << "the emulator needs far more memory than the program";
+#else
   const testing_support::TempFolder temp;
-  const std::string keys = temp.Path() + "/keys";
-  ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
-  const int held = open(keys.c_str(), O_RDWR);  // open and empty: the run waits for its key
-  ASSERT_GE(held, 0);
-  testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png"}, keys});
-  testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
-  const std::string maps = testing_support::MappedFiles(child.Pid());
+  const std::string& folder = temp.Path();
+  const auto runWithin = [&folder](long kilobytes) {
+    return RunProcess({"sh",
+                       {"-c", "ulimit -v " + std::to_string(kilobytes) + "; exec " + FOCIPLOT_PATH},
+                       {"BGI_SNAPSHOT=" + folder + "/picture.png", "WORLDWIN_TRACE=" + folder + "/trace.txt"}});
+  };
+  // The least memory a whole run needs, to a few kilobytes.
+  long enough = 1L << 20;
+  ASSERT_EQ(runWithin(enough).exitCode, 0) << "a gigabyte is not enough";
+  for (long tooLittle = 1024; enough - tooLittle > 4;) {
+    const long middle = (tooLittle + enough) / 2;
+    (runWithin(middle).exitCode == 0 ? enough : tooLittle) = middle;
+  }
+  int toldOutOfMemory = 0;
+  bool started = false;
+  for (long kilobytes = std::max(1024L, enough - 1500); kilobytes <= enough; kilobytes += 10) {
+    SCOPED_TRACE(kilobytes);
+    std::filesystem::remove(folder + "/picture.png");
+    std::filesystem::remove(folder + "/trace.txt");
+    const ProcessResult result = runWithin(kilobytes);
+    // Below some limit the system cannot start the program at all: the loader gives up (127),
+    // or the kernel, past the point of no return of exec, kills it with SIGSEGV.
+    if (!started && (result.exitCode == 127 || (result.signal == SIGSEGV && result.err.empty()))) continue;
+    started = true;
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode;
+    if (result.exitCode == 1) {
+      EXPECT_EQ(result.err.rfind("fociplot: ", 0), 0U) << result.err;
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      EXPECT_EQ(result.err.find("bad_alloc"), std::string::npos) << result.err;
+      toldOutOfMemory += result.err == "fociplot: out of memory\n" ? 1 : 0;
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "picture.png" || name == "trace.txt") << name << " left behind";
+      }
+    }
+  }
+  EXPECT_GT(toldOutOfMemory, 0) << "no limit ran out of memory in the program itself";
+#endif
+}
+
+// A run drawn and waiting for its key on a pipe that is open and empty.
+class WaitingOnAnEmptyPipe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string keys = temp_.Path() + "/keys";
+    ASSERT_EQ(mkfifo(keys.c_str(), 0600), 0);
+    held_ = open(keys.c_str(), O_RDWR);
+    ASSERT_GE(held_, 0);
+    child_ = std::make_unique<testing_support::Child>(testing_support::Launch{BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp_.Path() + "/b.png"}, keys});
+    testing_support::WaitUntilIdle(child_->Pid());
+  }
+  void TearDown() override { close(held_); }
+
+  // The key that ends the wait, and the run's end.
+  void Press() {
+    ASSERT_EQ(write(held_, "k", 1), 1);
+    const ProcessResult result = child_->Wait(std::chrono::seconds(20));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+  }
+
+  testing_support::TempFolder temp_;
+  int held_ = -1;
+  std::unique_ptr<testing_support::Child> child_;
+};
+
+TEST_F(WaitingOnAnEmptyPipe, TheRunSleepsUntilInputComes) {
+  const long before = testing_support::Wakeups(child_->Pid());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_LT(testing_support::Wakeups(child_->Pid()) - before, 5) << "woken again and again to look for input";
+  Press();
+}
+
+// Only a window needs the window module and the display and sound libraries behind it.
+TEST_F(WaitingOnAnEmptyPipe, TheRunMapsNoWindowDisplayOrSoundLibrary) {
+  const std::string maps = testing_support::MappedFiles(child_->Pid());
   EXPECT_NE(maps.find("libpng"), std::string::npos) << "the libraries it does use are seen";
   for (const char* library : {"/" CURVEPLOTS_WINDOW_MODULE, "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped by a headless run";
   }
-  ASSERT_EQ(write(held, "k", 1), 1);
-  const ProcessResult result = child.Wait(std::chrono::seconds(20));
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  close(held);
+  Press();
 }
 
 }  // namespace

@@ -132,6 +132,9 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
   const std::string snapshot = "BGI_SNAPSHOT=" + folder + "/never.png";
   const std::string notInitialised = "BGI Error: Graphics not initialized (use InitGraph)\n";
   const std::string missingModule = ProgramWithoutItsModule(folder + "/missing");
+#ifndef _WIN32
+  const std::string hostileModule = ProgramWithoutItsModule(folder + "/in\x1B[7m\nverse");  // a folder no message shows raw
+#endif
   const std::string brokenModule = ProgramWithoutItsModule(folder + "/broken");
   const std::string brokenModulePath = folder + "/broken/" CURVEPLOTS_WINDOW_MODULE;
   fs::create_directories(fs::path(brokenModulePath).parent_path());
@@ -146,6 +149,16 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
       {"announce false", {snapshot, "BGI_ANNOUNCE=false"}, 1, notInitialised, {"BGI_ANNOUNCE", "'false'"}},
       {"announce 00", {snapshot, "BGI_ANNOUNCE=00"}, 1, notInitialised, {"BGI_ANNOUNCE", "'00'"}},
       {"announce yes, coloured", {snapshot, "BGI_ANNOUNCE=yes\x1B[31m"}, 1, notInitialised, {"BGI_ANNOUNCE", "'yes\\x1B[31m'"}},
+#ifndef _WIN32  // bytes that a POSIX environment and file name pass on as they are
+      {"an 8-bit control sequence", {snapshot, "BGI_ADAPTER=\x9B" "31m"}, 1, notInitialised, {"'\\x9B31m'"}},
+      {"a C1 control in UTF-8", {snapshot, "BGI_ADAPTER=\xC2\x9B" "31m"}, 1, notInitialised, {"'\\xC2\\x9B31m'"}},
+      {"a direction override", {snapshot, "BGI_ADAPTER=vga\xE2\x80\xAE" "agv"}, 1, notInitialised, {"'vga\\xE2\\x80\\xAEagv'"}},
+      {"a direction isolate", {snapshot, "BGI_ADAPTER=\xE2\x81\xA6" "vga"}, 1, notInitialised, {"'\\xE2\\x81\\xA6vga'"}},
+      {"controls in the display library's error", {"DISPLAY=:93", "BGI_SNAPSHOT=", "SDL_VIDEODRIVER=x11\x1B[2J\x1B]0;pwned\a\nFAKE: line"}, 1,
+       notInitialised, {"x11\\x1B[2J\\x1B]0;pwned\\x07\\nFAKE: line"}, SCANPLOT_PATH, true},
+      {"controls in the program's folder", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
+       {"cannot load '" + folder + "/in\\x1B[7m\\nverse/" CURVEPLOTS_WINDOW_MODULE "'"}, hostileModule, true},
+#endif
       {"snapshot folder missing", {"BGI_SNAPSHOT=/nonexistent/x.png"}, 1, notInitialised, {"BGI_SNAPSHOT", "/nonexistent/x.png"}},
       {"trace unwritable", {snapshot, "WORLDWIN_TRACE=/nonexistent/trace.txt"}, 1, "", {"WORLDWIN_TRACE", "/nonexistent/trace.txt"}},
       {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
@@ -171,7 +184,9 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     for (const std::string& mention : c.errorMentions) {
       EXPECT_TRUE(result.err.find(mention) != std::string::npos || slashed.find(mention) != std::string::npos) << result.err;
     }
-    EXPECT_EQ(result.err.find('\x1B'), std::string::npos) << "a raw escape sequence";
+    // No raw control of any kind (C0, DEL, C1) nor direction override: every message here is ASCII.
+    EXPECT_TRUE(std::all_of(result.err.begin(), result.err.end(), [](char byte) { return byte == '\n' || (byte >= ' ' && byte < 0x7F); }))
+        << result.err;
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(line.starts_with("bgi: ") || line.starts_with("scanplot: ")) << "not the program's own: " << line;

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -122,11 +124,13 @@ class OnTerminal : public ::testing::Test {
 
 TEST_F(OnTerminal, TheKeystrokeEndsTheWaitAndStaysToBeRead) {
   ASSERT_TRUE(WaitsForAKey());
-  // Once the drawing is done, waiting costs almost no processor time.
+  // Once the drawing is done, waiting costs almost no processor time: it sleeps until the key.
   testing_support::WaitUntilIdle(pid_);
   const double before = testing_support::CpuSeconds(pid_);
+  const long wakeupsBefore = testing_support::Wakeups(pid_);
   std::this_thread::sleep_for(2s);
   EXPECT_LT(testing_support::CpuSeconds(pid_) - before, 0.1) << "more than 5% of a core while waiting";
+  EXPECT_LT(testing_support::Wakeups(pid_) - wakeupsBefore, 5) << "woken again and again to look for a key";
 
   ASSERT_EQ(write(master_, "q", 1), 1);
   const int status = WaitForExit();
@@ -148,6 +152,47 @@ TEST_F(OnTerminal, TheKeystrokeEndsTheWaitAndStaysToBeRead) {
   EXPECT_EQ(key, 'q');
 }
 
+// After setsid the terminal on standard input is not the program's controlling one: nothing
+// can stop the program for changing it, so one key still ends the wait, and is not echoed.
+TEST(OnATerminalThatIsNotTheControllingOne, OneKeyEndsTheWaitAndIsNotEchoed) {
+  const testing_support::TempFolder temp;
+  const std::string snapshot = temp.Path() + "/shot.png";
+  termios settings = CookedTerminal();
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &settings, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(master);
+    // A session of its own and no controlling terminal: the terminal is only its standard streams.
+    if (setsid() < 0) _exit(126);
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) dup2(slave, fd);
+    close(slave);
+    setenv("BGI_SNAPSHOT", snapshot.c_str(), 1);
+    execl(BANDPLOT_PATH, "bandplot", nullptr);
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitsForAKey(slave));
+  ASSERT_EQ(write(master, "q", 1), 1);
+  const int status = WaitForExit(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(access(snapshot.c_str(), F_OK), 0);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  std::string shown;
+  char buffer[512];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(shown.find('q'), std::string::npos) << "the key was echoed: " << shown;
+  termios after{};
+  tcgetattr(slave, &after);
+  ExpectTheSameSettings(after, before);
+  close(slave);
+  close(master);
+}
+
 TEST_F(OnTerminal, AnInterruptedRunPutsTheTerminalBack) {
   ASSERT_TRUE(WaitsForAKey());
   ASSERT_EQ(write(master_, "\x03", 1), 1);  // Ctrl+C
@@ -167,7 +212,37 @@ TEST_F(OnTerminal, SigquitPutsTheTerminalBackBeforeItEndsTheRun) {
   ExpectTheSameSettings(Settings(), before_);
 }
 
-// Trace lines go to a device that is always full: the run fails at the end of the drawing.
+// Every signal whose default ends the program, those a fault raises too: the temporary file
+// goes, the terminal is as it was, and the status is the signal's.
+class OnTerminalEndedBy : public OnTerminal, public ::testing::WithParamInterface<int> {
+ protected:
+  std::vector<std::pair<const char*, const char*>> ExtraSettings() const override {
+    // A sanitizer's own report of a fault is not what is tested here.
+    static const std::string sanitizer =
+        std::string(std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "") + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    return {{"ASAN_OPTIONS", sanitizer.c_str()}};
+  }
+};
+
+TEST_P(OnTerminalEndedBy, TheSignalLeavesNoTemporaryFileAndTheTerminalAsItWas) {
+  ASSERT_TRUE(WaitsForAKey());
+  ASSERT_EQ(kill(pid_, GetParam()), 0);
+  const int status = WaitForExit();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  ExpectTheSameSettings(Settings(), before_);
+  EXPECT_TRUE(std::filesystem::is_empty(temp_.Path())) << "a temporary file left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignalThatEndsTheProgram, OnTerminalEndedBy,
+                         ::testing::Values(SIGPWR, SIGIO, SIGSTKFLT, SIGSYS, SIGTRAP, SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+                                           SIGTERM, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           if (signal.param >= SIGRTMIN) return "RealTime" + std::to_string(signal.param - SIGRTMIN);
+                           return std::string(sigabbrev_np(signal.param));
+                         });
+
+// Trace lines go to a device that is always full: the run fails once the drawing is done.
 class OnTerminalWithAFailingTrace : public OnTerminal {
  protected:
   std::vector<std::pair<const char*, const char*>> ExtraSettings() const override {
@@ -175,7 +250,9 @@ class OnTerminalWithAFailingTrace : public OnTerminal {
   }
 };
 
-TEST_F(OnTerminalWithAFailingTrace, AFailureDuringTheRunPutsTheTerminalBack) {
+TEST_F(OnTerminalWithAFailingTrace, AFailureAtTheEndPutsTheTerminalBackAndTheSnapshotIsStillWritten) {
+  ASSERT_TRUE(WaitsForAKey()) << "the picture is still shown";
+  ASSERT_EQ(write(master_, "q", 1), 1);
   const int status = WaitForExit();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -185,7 +262,7 @@ TEST_F(OnTerminalWithAFailingTrace, AFailureDuringTheRunPutsTheTerminalBack) {
   for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
   EXPECT_NE(said.find("bandplot: WORLDWIN_TRACE: cannot write '/dev/full'"), std::string::npos) << said;
   ExpectTheSameSettings(Settings(), before_);
-  EXPECT_EQ(access(snapshot_.c_str(), F_OK), -1) << "a failed run wrote its snapshot";
+  EXPECT_EQ(access(snapshot_.c_str(), F_OK), 0) << "the lost trace cost the snapshot";
 }
 
 TEST(OnTerminalInTheBackground, LeavesTheTerminalAloneAndIsNotStopped) {

@@ -66,6 +66,11 @@ ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chron
 double CpuSeconds(pid_t pid);
 // The time a running process has used a processor or been ready to, in seconds.
 double DemandSeconds(pid_t pid);
+#ifndef _WIN32
+// How often a running process's first thread has been switched off the processor, whether it
+// went to sleep or was pushed off: each wake-up counts once.
+long Wakeups(pid_t pid);
+#endif
 // The files a running process has mapped, one a line.
 std::string MappedFiles(pid_t pid);
 // Sets an environment variable of this process; nullptr removes it.

@@ -139,6 +139,15 @@ double DemandSeconds(pid_t pid) {
   return kept ? nanoseconds * 1e-9 : CpuSeconds(pid);
 }
 
+long Wakeups(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  long switches = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.find("ctxt_switches:") != std::string::npos) switches += std::stol(line.substr(line.find(':') + 1));
+  }
+  return switches;
+}
+
 std::string MappedFiles(pid_t pid) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   if (!maps) throw std::runtime_error("cannot read the maps of process " + std::to_string(pid));

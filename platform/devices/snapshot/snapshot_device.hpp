@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,11 +20,12 @@ class SnapshotDevice : public Device {
 
   void Open(const Screen& screen, const Adapter& adapter) override;
   void Changed() override {}
-  bool KeyWaiting() override { return keyboard_->KeyWaiting(kKeyPollMs); }
+  bool KeyWaiting() override { return keyboard_->KeyWaiting(kKeyWaitMs); }
   void Close() override;
 
  private:
-  static constexpr int kKeyPollMs = 10;
+  // Nothing but a key (or a signal) needs the program meanwhile: the wait sleeps until one comes.
+  static constexpr int kKeyWaitMs = std::numeric_limits<int>::max();
 
   std::string path_;
   std::unique_ptr<OutputFile> file_;

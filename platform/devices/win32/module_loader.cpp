@@ -6,6 +6,7 @@
 #include "platform/desktop/screenshot.hpp"
 #include "platform/devices/display.hpp"
 #include "platform/desktop/module_entry.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 
@@ -30,11 +31,11 @@ WindowModuleFactory LoadFactory() {
   const std::string path = ModulePath();
   // Its own folder first for what it needs, and never the current folder.
   const HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (module == nullptr) Fail("cannot load '" + path + "' (error " + std::to_string(GetLastError()) + ")");
+  if (module == nullptr) Fail("cannot load " + Quoted(path) + " (error " + std::to_string(GetLastError()) + ")");
   const FARPROC symbol = GetProcAddress(module, kWindowModuleFactory);
   if (symbol == nullptr) {
     FreeLibrary(module);
-    Fail("'" + path + "' has no " + kWindowModuleFactory);
+    Fail(Quoted(path) + " has no " + kWindowModuleFactory);
   }
   factory = reinterpret_cast<WindowModuleFactory>(reinterpret_cast<void*>(symbol));
   return factory;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/quoted.hpp"
+
 namespace platform {
 
 namespace {
@@ -14,7 +16,7 @@ bool lost = false;
 // Xlib ends the process itself should this return.
 int Lose(Display* display) {
   lost = true;
-  std::fprintf(stderr, "bgi: the display %s was lost (its X server went away)\n", DisplayString(display));
+  std::fprintf(stderr, "bgi: the display %s was lost (its X server went away)\n", Escaped(DisplayString(display)).c_str());
   std::exit(1);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/desktop/screenshot.hpp"
 #include "platform/devices/display.hpp"
 #include "platform/desktop/module_entry.hpp"
+#include "platform/quoted.hpp"
 
 namespace platform {
 
@@ -28,13 +29,13 @@ WindowModuleFactory LoadFactory() {
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     const char* reason = dlerror();
-    throw Device::Unavailable("cannot open a window: cannot load '" + path + "' (" + (reason != nullptr ? reason : "?") + ")",
+    throw Device::Unavailable("cannot open a window: cannot load " + Quoted(path) + " (" + Escaped(reason != nullptr ? reason : "?") + ")",
                               HeadlessHint());
   }
   void* symbol = dlsym(module, kWindowModuleFactory);
   if (symbol == nullptr) {
     dlclose(module);
-    throw Device::Unavailable("cannot open a window: '" + path + "' has no " + kWindowModuleFactory, HeadlessHint());
+    throw Device::Unavailable("cannot open a window: " + Quoted(path) + " has no " + kWindowModuleFactory, HeadlessHint());
   }
   // POSIX guarantees that a function's address from dlsym converts back to its pointer type.
   factory = reinterpret_cast<WindowModuleFactory>(symbol);

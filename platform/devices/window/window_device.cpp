@@ -15,6 +15,7 @@
 #include "platform/desktop/window_controls.hpp"
 #include "platform/devices/window/display_loss.hpp"
 #include "platform/devices/window/display_probe.hpp"
+#include "platform/quoted.hpp"
 #include "platform/settings.hpp"
 
 namespace platform {
@@ -54,7 +55,7 @@ void ChooseVideoDriver() {
 std::optional<std::string> StartVideo() {
   const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (std::optional<std::string> problem = DisplayProblem(drivers != nullptr ? drivers : "")) return problem;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string(SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Escaped(SDL_GetError());
   return std::nullopt;
 }
 
@@ -98,7 +99,7 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
                                  screen.Height());
   }
   if (texture_ == nullptr) {
-    const std::string reason = SDL_GetError();
+    const std::string reason = Escaped(SDL_GetError());
     Shutdown();
     throw Unavailable("cannot open a window (" + reason + ")", hint);
   }

@@ -1,5 +1,6 @@
 #include "platform/devices/snapshot/terminal_keyboard.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,16 +20,36 @@ termios waitingTerminal;  // single keys, no echo
 volatile std::sig_atomic_t terminalSaved = 0;
 struct sigaction previousStop;
 struct sigaction previousContinue;
+// Written by the handlers, so that a signal that comes as the wait is about to block still
+// wakes it to look at the input again.
+int wakeRead = -1;
+int wakeWrite = -1;
 
 void RestoreTerminal() {
   if (terminalSaved != 0) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+}
+
+// Whether changing the terminal would stop the program: it is the program's controlling
+// terminal and serves another process group (the program runs in the background). A terminal
+// that is not the controlling one (after setsid, say) never stops it.
+bool InTheBackground() {
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground != -1 && foreground != getpgrp();
+}
+
+void Wake() {
+  const char byte = 0;
+  if (wakeWrite >= 0 && write(wakeWrite, &byte, 1) < 0) {
+    // Full: the wait is woken already.
+  }
 }
 
 // Continued (after Ctrl+Z or a SIGSTOP): the wait's mode again, unless continued in the
 // background, where changing the terminal would stop the program once more.
 extern "C" void ResumeWaiting(int) {
   const int saved = errno;
-  if (terminalSaved != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) tcsetattr(STDIN_FILENO, TCSANOW, &waitingTerminal);
+  if (terminalSaved != 0 && !InTheBackground()) tcsetattr(STDIN_FILENO, TCSANOW, &waitingTerminal);
+  Wake();
   errno = saved;
 }
 
@@ -64,10 +85,13 @@ void Handle(int signal, void (*handler)(int), struct sigaction& previous) {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard() {
-  // A program started in the background leaves the terminal alone: changing it would stop it.
-  if (isatty(STDIN_FILENO) == 0 || tcgetpgrp(STDIN_FILENO) != getpgrp() || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
-    return;
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wakeRead = wake[0];
+    wakeWrite = wake[1];
   }
+  // A program started in the background leaves the terminal alone: changing it would stop it.
+  if (isatty(STDIN_FILENO) == 0 || InTheBackground() || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
   waitingTerminal = savedTerminal;
   waitingTerminal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   waitingTerminal.c_cc[VMIN] = 1;
@@ -81,19 +105,30 @@ TerminalKeyboard::TerminalKeyboard() {
 }
 
 TerminalKeyboard::~TerminalKeyboard() {
-  if (terminalSaved == 0) return;
-  sigaction(SIGTSTP, &previousStop, nullptr);
-  sigaction(SIGCONT, &previousContinue, nullptr);
-  RestoreTerminal();
-  terminalSaved = 0;
+  if (terminalSaved != 0) {
+    sigaction(SIGTSTP, &previousStop, nullptr);
+    sigaction(SIGCONT, &previousContinue, nullptr);
+    RestoreTerminal();
+    terminalSaved = 0;
+  }
+  if (wakeRead >= 0) {
+    close(wakeRead);
+    close(wakeWrite);
+    wakeRead = wakeWrite = -1;
+  }
 }
 
 bool TerminalKeyboard::InputWaiting(int timeoutMs) {
-  pollfd input = {STDIN_FILENO, POLLIN, 0};
-  const int ready = poll(&input, 1, timeoutMs);
+  pollfd polled[] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  const int ready = poll(polled, wakeRead >= 0 ? 2 : 1, timeoutMs);
+  if (ready > 0 && polled[1].revents != 0) {
+    char drained[64];
+    while (read(wakeRead, drained, sizeof drained) > 0) {
+    }
+  }
   // Data, end of file, a hung-up pipe or no standard input at all: nothing more will come,
   // so the wait is over.
-  return ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+  return ready > 0 && (polled[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace platform
