@@ -1,27 +1,40 @@
 #include "platform/console.hpp"
 
-#include <iostream>
-#include <limits>
+#include <cstdio>
+#include <string>
 
 namespace platform {
 
 namespace {
 
-std::istream* consoleInput = nullptr;
-std::ostream* consoleOutput = nullptr;
-
-std::istream& Input() { return consoleInput != nullptr ? *consoleInput : std::cin; }
-std::ostream& Output() { return consoleOutput != nullptr ? *consoleOutput : std::cout; }
+std::string* typedInput = nullptr;
+std::string* writtenOutput = nullptr;
 
 }  // namespace
 
-void WriteLine(std::string_view text) { Output() << text << std::endl; }
+void WriteLine(std::string_view text) {
+  if (writtenOutput != nullptr) {
+    writtenOutput->append(text).push_back('\n');
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
 
-void ReadLine() { Input().ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }
+void ReadLine() {
+  if (typedInput != nullptr) {
+    const std::size_t end = typedInput->find('\n');
+    typedInput->erase(0, end == std::string::npos ? end : end + 1);
+    return;
+  }
+  for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+  }
+}
 
-void RedirectConsole(std::istream* input, std::ostream* output) {
-  consoleInput = input;
-  consoleOutput = output;
+void RedirectConsole(std::string* typed, std::string* written) {
+  typedInput = typed;
+  writtenOutput = written;
 }
 
 }  // namespace platform

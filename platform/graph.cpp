@@ -1,7 +1,7 @@
 #include "platform/graph.hpp"
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,9 +30,15 @@ struct Graphics {
 
 Graphics graphics;
 
+// One line of the program's messages, written out at once.
+void Say(std::FILE* stream, const std::string& line) {
+  std::fputs((line + '\n').c_str(), stream);
+  std::fflush(stream);
+}
+
 void Require() {
   if (graphics.open) return;
-  std::cout << "BGI Error: Graphics not initialized (use InitGraph)" << std::endl;
+  Say(stdout, "BGI Error: Graphics not initialized (use InitGraph)");
   std::exit(1);
 }
 
@@ -40,14 +46,13 @@ void Drawn() { graphics.device->Changed(); }
 
 std::optional<Adapter> ChooseAdapter(std::int16_t driver, const Settings& settings) {
   if (driver != kDetect) {
-    std::cerr << "bgi: graphics driver " << driver << " is not available (0 detects the adapter)" << std::endl;
+    Say(stderr, "bgi: graphics driver " + std::to_string(driver) + " is not available (0 detects the adapter)");
     return std::nullopt;
   }
   auto adapter = FindAdapter(settings.adapter);
   if (!adapter) {
     const std::string known = Join(kAdapterNames, ", ");
-    std::cerr << "bgi: " << Problem(kAdapterSetting, "unknown adapter " + Quoted(settings.adapter) + " (known: " + known + ")")
-              << std::endl;
+    Say(stderr, "bgi: " + Problem(kAdapterSetting, "unknown adapter " + Quoted(settings.adapter) + " (known: " + known + ")"));
   }
   return adapter;
 }
@@ -64,7 +69,7 @@ void Enter(std::int16_t& driver, const MakeDevice& makeDevice) {
   try {
     settings = ReadSettings();
   } catch (const std::invalid_argument& bad) {
-    std::cerr << "bgi: " << bad.what() << std::endl;
+    Say(stderr, std::string("bgi: ") + bad.what());
     driver = kNotDetected;
     return;
   }
@@ -79,8 +84,8 @@ void Enter(std::int16_t& driver, const MakeDevice& makeDevice) {
     device = makeDevice(settings);
     device->Open(graphics.screen, *adapter);
   } catch (const Device::Unavailable& unavailable) {
-    std::cerr << "bgi: " << unavailable.what() << std::endl;
-    if (!unavailable.hint.empty()) std::cerr << "bgi: " << unavailable.hint << std::endl;
+    Say(stderr, std::string("bgi: ") + unavailable.what());
+    if (!unavailable.hint.empty()) Say(stderr, "bgi: " + unavailable.hint);
     driver = kDeviceError;
     return;
   }

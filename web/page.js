@@ -1,5 +1,7 @@
-// Runs one program, chosen by the URL (?program=fociplot&adapter=ega&trace=1), on the canvas.
-// The program reads its settings from its environment, as it does on the desktop.
+// Runs one program, chosen by the URL (?program=fociplot&adapter=ega&trace=1&scale=whole), and
+// shows its screen. The program reads its settings from its environment, as it does on the
+// desktop; it draws on the canvas id="pixels", one canvas pixel per screen pixel, which the
+// page shows enlarged on id="screen".
 'use strict';
 
 (function () {
@@ -10,17 +12,22 @@
     fociplot: 'the four ovals whose distances to (±2, ±2) multiply to 63.99',
   };
   var programs = Object.keys(curves);
-  var adapters = @CURVEPLOTS_ADAPTER_NAMES@;  // platform/adapters.json's, filled in by the build
+  var adapters = @CURVEPLOTS_ADAPTER_TABLE@;  // platform/adapters.json, filled in by the build
+  var scales = ['fill', 'whole'];
   var tracePath = '/worldwin.trace';
 
   var query = new URLSearchParams(location.search);
   var program = document.documentElement.dataset.program;  // chosen in index.html
   var adapter = query.get('adapter') || 'vga';
+  var scale = query.get('scale') || 'fill';
   var trace = query.get('trace') === '1';
 
   var status = document.getElementById('status');
   var output = document.getElementById('console');
   var screen = document.getElementById('screen');
+  var pixels = document.getElementById('pixels');
+  var saveButton = document.getElementById('save');
+  var fullscreenButton = document.getElementById('fullscreen');
 
   function say(line) {
     output.textContent += line + '\n';
@@ -40,29 +47,129 @@
     return Array.from(new TextEncoder().encode(text), function (byte) { return String.fromCharCode(byte); }).join('');
   }
 
-  function link(parent, text, settings, current) {
+  // Each link of the page changes one setting and keeps the others; the current choice is marked.
+  var current = { program: program, adapter: adapter.toLowerCase(), scale: scale };
+  document.querySelectorAll('nav a').forEach(function (a) {
+    var own = new URLSearchParams(a.getAttribute('href'));
     var choice = new URLSearchParams(query);
-    Object.keys(settings).forEach(function (key) { choice.set(key, settings[key]); });
-    var a = document.createElement('a');
-    a.textContent = text;
+    own.forEach(function (value, key) {
+      if (key === 'scale' && value === 'fill') choice.delete(key);  // the default
+      else choice.set(key, value);
+      if (current[key] === value) a.setAttribute('aria-current', 'page');
+    });
     a.href = '?' + choice.toString();
-    if (current) a.setAttribute('aria-current', 'page');
-    parent.appendChild(a);
+  });
+
+  function refuse(line, state) {
+    say(line);
+    status.textContent = 'ended: ' + state;
+    screen.setAttribute('aria-label', 'no program: ' + state);
   }
-
-  programs.forEach(function (name) {
-    link(document.getElementById('programs'), name, { program: name }, name === program);
-  });
-  adapters.forEach(function (name) {
-    link(document.getElementById('adapters'), name, { adapter: name }, name.toLowerCase() === adapter.toLowerCase());
-  });
-
   if (!Object.prototype.hasOwnProperty.call(curves, program)) {
-    say("unknown program '" + shown(program) + "' (known: " + programs.join(', ') + ')');
-    status.textContent = 'ended: unknown program';
-    screen.setAttribute('aria-label', 'no program: unknown program');
+    refuse("unknown program '" + shown(program) + "' (known: " + programs.join(', ') + ')', 'unknown program');
     return;
   }
+  if (scales.indexOf(scale) < 0) {
+    refuse("unknown scale '" + shown(scale) + "' (known: " + scales.join(', ') + ')', 'unknown scale');
+    return;
+  }
+
+  // The screen's size and its pixels' proportions: the adapter's, as far as the page knows
+  // it, so that the screen has its place from the first paint; the program's once it opens.
+  var known = adapters.filter(function (entry) { return entry.name === adapter.toLowerCase(); })[0] || adapters[0];
+  var shape = { width: known.maxX + 1, height: known.maxY + 1, xAspect: known.xAspect, yAspect: known.yAspect };
+  var view = screen.getContext('2d', { alpha: false });
+
+  // The screen as large as the stage allows, in the adapter's pixel proportions. Enlarged
+  // sharply: first by the next whole number of pixels, then smoothly down to the size, a step
+  // that blends only where two pixels meet; so every row and column shows at the same weight
+  // and no line drops out. Where whole numbers fill the stage, that is all. With scale=whole:
+  // the largest whole number of device pixels per screen pixel that fits (a fraction when
+  // even one is too big), nearest-neighbour.
+  function layout() {
+    var density = window.devicePixelRatio || 1;
+    var stage = screen.parentElement;
+    var shownHeight = shape.height * shape.yAspect / shape.xAspect;
+    var room = density * Math.min(stage.clientWidth / shape.width, stage.clientHeight / shownHeight);
+    var factor = room;
+    var whole = Math.round(room);
+    if (scale === 'whole') factor = room >= 1 ? Math.floor(room) : room;
+    else if (whole >= 1 && Math.abs(room - whole) * Math.max(shape.width, shownHeight) < 1) factor = whole;
+    var across = factor * shape.width;
+    var down = factor * shownHeight;
+    var sharp = scale === 'whole' ? [1, 1]
+      : [Math.max(1, Math.ceil(across / shape.width)), Math.max(1, Math.ceil(down / shape.height))];
+    if (screen.width !== sharp[0] * shape.width || screen.height !== sharp[1] * shape.height) {
+      screen.width = sharp[0] * shape.width;
+      screen.height = sharp[1] * shape.height;
+      view = screen.getContext('2d', { alpha: false });
+    }
+    var exact = screen.width === across && screen.height === down;
+    screen.style.imageRendering = scale === 'whole' || exact ? 'pixelated' : 'auto';
+    screen.style.width = (across / density) + 'px';
+    screen.style.height = (down / density) + 'px';
+    screen.style.visibility = 'visible';
+    paint();
+  }
+
+  function paint() {
+    view.imageSmoothingEnabled = false;
+    view.drawImage(pixels, 0, 0, screen.width, screen.height);
+  }
+
+  // The program's pixels are shown once a frame, however often it draws.
+  var painting = false;
+  pixels.addEventListener('show', function () {
+    if (painting) return;
+    painting = true;
+    requestAnimationFrame(function () {
+      painting = false;
+      paint();
+    });
+  });
+  pixels.addEventListener('open', function (event) {
+    shape = { width: pixels.width, height: pixels.height, xAspect: event.detail.xAspect, yAspect: event.detail.yAspect };
+    layout();
+  });
+  // The stage changes with the window, the zoom, fullscreen and the lines below it; a window
+  // moved to a screen of another density may keep its size.
+  new ResizeObserver(layout).observe(screen.parentElement);
+  function watchDensity() {
+    matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', function () {
+      layout();
+      watchDensity();
+    }, { once: true });
+  }
+  watchDensity();
+  layout();
+
+  // The screen as a file: the program writes it as a headless run would, while it waits.
+  var saveName = program + '-' + adapter + '.png';
+  saveButton.addEventListener('click', function () {
+    pixels.dispatchEvent(new Event('save'));
+  });
+  pixels.addEventListener('saved', function (event) {
+    if (event.detail.error) {
+      say(event.detail.error);
+      return;
+    }
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([event.detail.png], { type: 'image/png' }));
+    a.download = saveName;
+    a.click();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+  });
+
+  // The whole page fullscreen, the screen in it as large as it goes; the program goes on
+  // waiting. Where the browser has no fullscreen, the control says so by being unavailable.
+  fullscreenButton.disabled = !document.fullscreenEnabled;
+  fullscreenButton.addEventListener('click', function () {
+    var done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+    done.catch(function (reason) { say('fullscreen: ' + reason.message); });
+  });
+  document.addEventListener('fullscreenchange', function () {
+    fullscreenButton.setAttribute('aria-pressed', document.fullscreenElement ? 'true' : 'false');
+  });
 
   // Once a program has run, the site's files are kept for opening it without a network
   // (where the browser allows it: https or this machine); registering earlier would fetch
@@ -74,9 +181,11 @@
     navigator.serviceWorker.register('offline.js').catch(function () {});  // then online only, as before
   }
 
-  // The screen's label follows the status; once the program has drawn, the site is kept.
+  // The screen's label follows the status; the screen can be saved while the program waits;
+  // once the program has drawn, the site is kept.
   function follow() {
     screen.setAttribute('aria-label', program + ': ' + curves[program] + '; adapter ' + adapter + '; ' + status.textContent);
+    saveButton.disabled = !/^finished/.test(status.textContent);
     if (/^(finished|ended)/.test(status.textContent)) keepForOffline();
   }
   new MutationObserver(follow).observe(status, { childList: true, characterData: true, subtree: true });

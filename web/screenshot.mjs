@@ -12,7 +12,7 @@ try {
   const page = await session.browser.newPage();
   await page.setViewport({ width: 1000, height: 760 });
   await page.goto(`${session.url}?program=fociplot&adapter=vga`);
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'finished: press any key');
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('finished'));
   await page.screenshot({ path: output });
 } finally {
   await session.close();

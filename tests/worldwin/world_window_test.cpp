@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "platform/console.hpp"
@@ -115,11 +114,11 @@ TEST(WorldDrawing, NeverRoundsToEven) {
 
 TEST(SetWorldWindow, AWindowWithoutWidthPutsEveryPointInOneColumn) {
   RecordedGraphics graphics("vga");
-  std::ostringstream console;
+  std::string console;
   platform::RedirectConsole(nullptr, &console);
   worldwin::SetWorldWindow(3, 3, -5, 5);
   platform::RedirectConsole(nullptr, nullptr);
-  EXPECT_EQ(console.str(), "");
+  EXPECT_EQ(console, "");
   EXPECT_EQ(WorldWindow().ViewLeft, 320);
   for (const int x : {-100, 3, 100}) EXPECT_EQ(PixelOf(x, 0).column, 320);
 }
@@ -138,15 +137,13 @@ TEST(SetWorldWindow, AWindowWithoutHeightIsDefined) {
 
 TEST(SetWorldWindow, ReportsAnInvertedWindowReadsOneLineAndCarriesOn) {
   RecordedGraphics graphics("vga");
-  std::istringstream typed("\nnext line\n");
-  std::ostringstream console;
+  std::string typed = "\nnext line\n";
+  std::string console;
   platform::RedirectConsole(&typed, &console);
   worldwin::SetWorldWindow(5, -5, -5, 5);
   platform::RedirectConsole(nullptr, nullptr);
-  EXPECT_EQ(console.str(), "REDEFINE WORLDWINDOW !  RESTART PROGRAM\n");
-  std::string rest;
-  std::getline(typed, rest);
-  EXPECT_EQ(rest, "next line") << "exactly one line is read";
+  EXPECT_EQ(console, "REDEFINE WORLDWINDOW !  RESTART PROGRAM\n");
+  EXPECT_EQ(typed, "next line\n") << "exactly one line is read";
   EXPECT_EQ(WorldWindow().xmin.Word(), Real(5).Word());
   // the test against xmax comes second, so every x ends on xmax
   EXPECT_EQ(PixelOf(-100, 0), PixelOf(-5, 0));

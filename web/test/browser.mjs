@@ -53,9 +53,19 @@ export function status(page) {
   return page.$eval('#status', (element) => element.textContent);
 }
 
-// The canvas's backing store as { width, height, rgba }.
+// Collects what the page logs as an error (console errors and uncaught exceptions), from now on.
+export function consoleErrors(page) {
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
+  return errors;
+}
+
+// The screen's pixels, as the program drew them (the canvas id="pixels"), as { width, height, rgba }.
 export async function canvasPixels(page) {
-  const { width, height, data } = await page.$eval('#screen', (canvas) => {
+  const { width, height, data } = await page.$eval('#pixels', (canvas) => {
     const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     let text = '';
     for (let i = 0; i < image.data.length; i += 0x8000) text += String.fromCharCode(...image.data.subarray(i, i + 0x8000));

@@ -4,13 +4,13 @@
 //   CURVEPLOTS_NATIVE  the native programs' build (build/ci-software), software path
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { canvasPixels, openBrowser, openPage, status, waitForStatus } from './browser.mjs';
+import { canvasPixels, consoleErrors, openBrowser, openPage, status, waitForStatus } from './browser.mjs';
 import { readPng } from '../png.mjs';
 
 const source = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -22,7 +22,7 @@ const programs = readFileSync(join(native, 'programs.txt'), 'utf8').trim().split
 // The adapters as the build has them, each with its screen's size.
 const adapters = JSON.parse(readFileSync(join(source, 'platform/adapters.json'), 'utf8')).map(
   ({ name, maxX, maxY, xAspect, yAspect }) => ({ name, width: maxX + 1, height: maxY + 1, xAspect, yAspect }));
-const finished = 'finished: press any key';
+const finished = 'finished: press a key (not Tab, F5, F11 or Ctrl/Alt/Meta)';
 const pollMs = 300;  // several of the program's key polls
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -96,9 +96,9 @@ after(async () => {
 // Drawing takes a fraction of a second, too short to press a key from here in time: the
 // page itself sends the event the first time the program gives it a turn while drawing. The
 // browser runs as on a slow machine, so that the drawing lasts several frames.
-async function sendWhileDrawing(page, program, event) {
+async function sendWhileDrawing(page, program, event, key = 'q') {
   await page.emulateCPUThrottling(6);
-  await page.evaluateOnNewDocument((name) => {
+  await page.evaluateOnNewDocument((name, key) => {
     window.statusLog = [];
     document.addEventListener('DOMContentLoaded', () => {
       const element = document.getElementById('status');
@@ -107,10 +107,10 @@ async function sendWhileDrawing(page, program, event) {
         if (element.textContent !== 'drawing' || window.sentMs) return;
         window.sentMs = performance.now();
         const target = name === 'keydown' ? window : document.getElementById('screen');
-        target.dispatchEvent(name === 'keydown' ? new KeyboardEvent('keydown', { key: 'q' }) : new MouseEvent('click', { bubbles: true }));
+        target.dispatchEvent(name === 'keydown' ? new KeyboardEvent('keydown', { key }) : new MouseEvent('click', { bubbles: true }));
       }).observe(element, { childList: true, characterData: true, subtree: true });
     });
-  }, event);
+  }, event, key);
   await page.goto(`${session.url}?program=${program}`);
 }
 
@@ -118,7 +118,7 @@ async function timesOf(page) {
   return page.evaluate(() => ({
     log: window.statusLog,
     sent: window.sentMs,
-    finished: Number(document.getElementById('screen').dataset.finishedMs),
+    finished: Number(document.getElementById('pixels').dataset.finishedMs),
   }));
 }
 
@@ -162,6 +162,33 @@ describe('keys', () => {
     await page.close();
   });
 
+  test('the browser\'s keys (Tab, Shift+Tab, F11, F5, Ctrl/Alt/Meta combinations) leave the wait; a letter ends it, with no error', async () => {
+    const page = await session.browser.newPage();
+    const errors = consoleErrors(page);
+    await page.goto(`${session.url}?program=fociplot`);
+    await waitForStatus(page, [finished]);
+    for (const keys of [['Tab'], ['Shift', 'Tab'], ['F11'], ['F5'], ['Control', 'c'], ['Alt', 'x'], ['Meta', 'x']]) {
+      for (const key of keys) await page.keyboard.down(key);
+      for (const key of [...keys].reverse()) await page.keyboard.up(key);
+      await pause(pollMs / 3);
+      assert.equal(await status(page), finished, `after ${keys.join('+')}`);
+    }
+    await page.keyboard.press('q');
+    assert.equal(await waitForStatus(page, ['ended']), 'ended');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('Tab pressed while drawing is not kept', async () => {
+    const page = await session.browser.newPage();
+    await sendWhileDrawing(page, 'fociplot', 'keydown', 'Tab');
+    await waitForStatus(page, [finished]);
+    assert.ok((await timesOf(page)).sent < (await timesOf(page)).finished, 'Tab came only after drawing');
+    await pause(pollMs);
+    assert.equal(await status(page), finished);
+    await page.close();
+  });
+
   test('a key pressed while drawing is kept and ends the wait at once', async () => {
     const page = await session.browser.newPage();
     await sendWhileDrawing(page, 'fociplot', 'keydown');
@@ -183,11 +210,11 @@ describe('touch and pointer', () => {
     return page;
   }
 
-  test('on a touch screen the status says how to end, a tap on the screen ends the wait, and every link is 44 pixels tall', async () => {
+  test('on a touch screen the status says how to end, a tap on the screen ends the wait, and every link and button is 44 pixels tall', async () => {
     const page = await touchPage({ program: 'scanplot', trace: '1' });
     assert.equal(await waitForStatus(page, [tapToEnd]), tapToEnd);
-    const heights = await page.$$eval('header a:not([hidden])', (links) => links.map((a) => a.getBoundingClientRect().height));
-    assert.equal(heights.length, 6);
+    const heights = await page.$$eval('a:not([hidden]), button', (links) => links.map((a) => a.getBoundingClientRect().height));
+    assert.equal(heights.length, 10);  // program, adapter and scale links, save and fullscreen
     assert.ok(heights.every((height) => height >= 44), `link heights ${heights}`);
     await page.tap('#status');
     await pause(pollMs);
@@ -258,12 +285,171 @@ describe('what the page says of itself', () => {
   });
 });
 
+// The picture's share of the largest size, in its proportions, that the viewport holds below
+// the header (and, on a wide screen, the controls beside it).
+function pictureShare(page) {
+  return page.evaluate(() => {
+    const picture = document.getElementById('screen').getBoundingClientRect();
+    const below = document.getElementById('stage').getBoundingClientRect().top;
+    const proportion = picture.height / picture.width;  // the adapter's, checked apart
+    return picture.width / Math.min(innerWidth, (innerHeight - below) / proportion);
+  });
+}
+
+async function layoutShift(page) {
+  return page.evaluate(() => new Promise((done) => {
+    new PerformanceObserver((list) => {
+      done(list.getEntries().filter((entry) => !entry.hadRecentInput).reduce((sum, entry) => sum + entry.value, 0));
+    }).observe({ type: 'layout-shift', buffered: true });
+    setTimeout(() => done(0), 500);  // no shift at all: no entry
+  }));
+}
+
+describe('the screen fills the page', () => {
+  const phone = { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true };
+  for (const adapter of ['vga', 'ega']) {
+    test(`a phone, fociplot on ${adapter}: 90% of the width, the header in one row, nothing hidden shows, no shift, a tap ends it quietly`, async (t) => {
+      const page = await session.browser.newPage();
+      const errors = consoleErrors(page);
+      await page.setViewport(phone);
+      await page.goto(`${session.url}?program=fociplot&adapter=${adapter}&trace=1`);
+      await waitForStatus(page, [`${finished} or tap the screen`]);
+      const share = await pictureShare(page);
+      t.diagnostic(`${adapter} on a phone: ${(100 * share).toFixed(1)}% of what fits`);
+      assert.ok(share >= 0.9, `${share}`);
+      const rows = await page.$$eval('header a', (links) => new Set(links.map((a) => a.getBoundingClientRect().top)).size);
+      assert.equal(rows, 1);
+      assert.deepEqual(await page.$$eval('[hidden]', (elements) => elements.filter((e) => e.getClientRects().length > 0).map((e) => e.id)), []);
+      const shift = await layoutShift(page);
+      assert.ok(shift < 0.1, `layout shift ${shift}`);
+      await page.tap('#screen');
+      assert.equal(await waitForStatus(page, ['ended']), 'ended');
+      assert.deepEqual(errors, []);
+      await page.close();
+    });
+  }
+
+  const laptops = [
+    { viewport: { width: 1920, height: 970 }, adapter: 'vga' },
+    { viewport: { width: 1366, height: 650 }, adapter: 'ibm8514' },
+    { viewport: { width: 1536, height: 730, deviceScaleFactor: 1.25 }, adapter: 'ega' },
+  ];
+  for (const { viewport, adapter } of laptops) {
+    test(`${viewport.width}x${viewport.height} at ${100 * (viewport.deviceScaleFactor ?? 1)}%, ${adapter}: 85% of what fits, in the adapter's proportions`, async (t) => {
+      const page = await session.browser.newPage();
+      await page.setViewport(viewport);
+      await page.goto(`${session.url}?program=scanplot&adapter=${adapter}`);
+      await waitForStatus(page, [finished]);
+      const share = await pictureShare(page);
+      t.diagnostic(`${adapter} at ${viewport.width}x${viewport.height}: ${(100 * share).toFixed(1)}% of what fits`);
+      assert.ok(share >= 0.85, `${share}`);
+      const { xAspect, yAspect, width, height } = adapters.find((entry) => entry.name === adapter);
+      const box = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().toJSON());
+      assert.ok(Math.abs(box.height - (box.width * height * yAspect) / (width * xAspect)) < 1, `${box.width}x${box.height}`);
+      await page.close();
+    });
+  }
+
+  // The shown canvas holds the screen enlarged by whole numbers of pixels, each pixel a block
+  // of one colour; the browser takes it the rest of the way, smoothly unless nothing is left.
+  const sharpCases = [
+    { viewport: { width: 1920, height: 970 }, adapter: 'vga', blocks: [2, 2], rendering: 'auto' },
+    { viewport: { width: 1366, height: 650 }, adapter: 'ega', blocks: [2, 2], rendering: 'auto' },
+    { viewport: { width: 1280, height: 2000 }, adapter: 'vga', blocks: [2, 2], rendering: 'pixelated' },
+  ];
+  for (const { viewport, adapter, blocks, rendering } of sharpCases) {
+    test(`${viewport.width}x${viewport.height}, ${adapter}: whole ${blocks.join('x')} blocks, then ${rendering === 'auto' ? 'a smooth step' : 'nothing more'}`, async () => {
+      const page = await session.browser.newPage();
+      await page.setViewport(viewport);
+      await page.goto(`${session.url}?program=fociplot&adapter=${adapter}`);
+      await waitForStatus(page, [finished]);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const found = await page.evaluate(() => {
+        const pixels = document.getElementById('pixels');
+        const screen = document.getElementById('screen');
+        const source = pixels.getContext('2d').getImageData(0, 0, pixels.width, pixels.height).data;
+        const shown = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+        const across = screen.width / pixels.width;
+        const down = screen.height / pixels.height;
+        let wrong = 0;
+        for (let y = 0; y < screen.height; ++y) {
+          for (let x = 0; x < screen.width; ++x) {
+            const from = 4 * (Math.floor(y / down) * pixels.width + Math.floor(x / across));
+            const to = 4 * (y * screen.width + x);
+            if (source[from] !== shown[to] || source[from + 1] !== shown[to + 1] || source[from + 2] !== shown[to + 2]) ++wrong;
+          }
+        }
+        return { blocks: [across, down], wrong, rendering: screen.style.imageRendering };
+      });
+      assert.deepEqual(found, { blocks, wrong: 0, rendering });
+      await page.close();
+    });
+  }
+});
+
+describe('the controls', () => {
+  test('the save control downloads the headless PNG file, and the wait goes on', async () => {
+    runNative(pictures, 'fociplot', 'ega');
+    const downloads = mkdtempSync(join(tmpdir(), 'curveplots-downloads-'));
+    const page = await openPage(session, { program: 'fociplot', adapter: 'ega' }, [finished]);
+    try {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      assert.ok(await page.$eval('#save', (button) => !button.disabled && button.getClientRects().length > 0), 'a visible save control');
+      await page.click('#save');
+      const saved = join(downloads, 'fociplot-ega.png');
+      for (let waited = 0; !existsSync(saved) && waited < 10000; waited += 100) await pause(100);
+      assert.ok(readFileSync(saved).equals(readFileSync(join(pictures, 'fociplot-ega.png'))), 'the same bytes as the headless run');
+      await pause(pollMs);
+      assert.equal(await status(page), finished);
+      await page.keyboard.press('x');
+      await waitForStatus(page, ['ended']);
+      assert.equal(await page.$eval('#save', (button) => button.disabled), true, 'nothing to save once the program has ended');
+    } finally {
+      await page.close();
+      rmSync(downloads, { recursive: true, force: true });
+    }
+  });
+
+  // The display as headless chromium has it (its window's size), and a phone held sideways.
+  const displays = { 'the display': null, 'a phone on its side': { width: 851, height: 393, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true } };
+  for (const [name, viewport] of Object.entries(displays)) {
+    test(`on ${name}, the fullscreen control puts the page fullscreen, the screen filling 90% of the display, and back; the wait goes on`, async (t) => {
+      const page = await session.browser.newPage();
+      if (viewport) await page.setViewport(viewport);
+      await page.goto(`${session.url}?program=fociplot`);
+      const waiting = await waitForStatus(page, [finished, `${finished} or tap the screen`]);
+      const state = () => page.evaluate(() => {
+        const picture = document.getElementById('screen').getBoundingClientRect();
+        return { fullscreen: document.fullscreenElement === document.documentElement,
+          share: picture.width / Math.min(screen.width, (screen.height * picture.width) / picture.height) };
+      });
+      assert.ok(await page.$eval('#fullscreen', (button) => !button.disabled && button.getClientRects().length > 0), 'a visible control');
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement !== null);
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const full = await state();
+      t.diagnostic(`fullscreen on ${name}: ${(100 * full.share).toFixed(1)}% of the display`);
+      assert.equal(full.fullscreen, true);
+      assert.ok(full.share >= 0.9, `${full.share}`);
+      assert.equal(await status(page), waiting);
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement === null);
+      await pause(pollMs);
+      assert.equal(await status(page), waiting);
+      await page.keyboard.press('x');
+      assert.equal(await waitForStatus(page, ['ended']), 'ended');
+      await page.close();
+    });
+  }
+});
+
 describe('the screen in the page', () => {
   for (const adapter of adapters) {
-    test(`${adapter.name}: a whole scale, nearest-neighbour, in the adapter's pixel proportions`, async () => {
+    test(`scale=whole, ${adapter.name}: a whole scale, nearest-neighbour, in the adapter's pixel proportions`, async () => {
       const page = await session.browser.newPage();
       await page.setViewport({ width: 2200, height: 1700 });
-      await page.goto(`${session.url}?program=bandplot&adapter=${adapter.name}`);
+      await page.goto(`${session.url}?program=bandplot&adapter=${adapter.name}&scale=whole`);
       await waitForStatus(page, [finished]);
       const css = await page.$eval('#screen', (canvas) => ({
         width: canvas.getBoundingClientRect().width,
@@ -280,11 +466,11 @@ describe('the screen in the page', () => {
 
   // 125%, 150% and 175% zoom, or screens of those densities.
   for (const density of [1.25, 1.5, 1.75]) {
-    test(`at a device pixel ratio of ${density}: a whole scale in device pixels, the largest that fits`, async () => {
+    test(`scale=whole at a device pixel ratio of ${density}: a whole scale in device pixels, the largest that fits`, async () => {
       const page = await session.browser.newPage();
       await page.setViewport({ width: 1500, height: 1100, deviceScaleFactor: density });
       for (const adapter of adapters) {
-        await page.goto(`${session.url}?program=scanplot&adapter=${adapter.name}`);
+        await page.goto(`${session.url}?program=scanplot&adapter=${adapter.name}&scale=whole`);
         await waitForStatus(page, [finished]);
         const shown = await page.$eval('#screen', (canvas) => ({
           width: canvas.getBoundingClientRect().width * devicePixelRatio,
@@ -328,6 +514,12 @@ describe('errors', () => {
       query: { program: 'plotplot' },
       status: 'ended: unknown program',
       console: `unknown program 'plotplot' (known: ${programs.join(', ')})\n`,
+    },
+    {
+      name: 'an unknown scale',
+      query: { program: 'fociplot', scale: 'large' },
+      status: 'ended: unknown scale',
+      console: "unknown scale 'large' (known: fill, whole)\n",
     },
     {
       name: 'an unknown program in other letters',
@@ -381,6 +573,27 @@ describe('errors', () => {
   });
 });
 
+test('the largest program code comes compressed, to under half its size, to a browser that accepts it', async () => {
+  const size = (name) => statSync(join(site, name)).size;
+  const largest = readdirSync(site).filter((name) => name.endsWith('.wasm')).sort((a, b) => size(b) - size(a))[0];
+  const context = await session.browser.createBrowserContext();  // nothing kept: from the server
+  const page = await context.newPage();
+  const encodings = [];
+  page.on('response', (response) => {
+    if (new URL(response.url()).pathname === `/${largest}`) encodings.push(response.headers()['content-encoding']);
+  });
+  await page.goto(`${session.url}?program=${largest.replace(/\.wasm$/, '')}`);
+  await waitForStatus(page, [finished]);
+  const sizes = await page.evaluate((name) => {
+    const entry = performance.getEntriesByType('resource').find((resource) => new URL(resource.name).pathname === `/${name}`);
+    return { sent: entry.encodedBodySize, whole: entry.decodedBodySize };
+  }, largest);
+  assert.ok(['br', 'gzip'].includes(encodings[0]), `Content-Encoding ${encodings[0]}`);
+  assert.equal(sizes.whole, size(largest));
+  assert.ok(sizes.sent < sizes.whole / 2, `${largest}: ${sizes.sent} bytes sent of ${sizes.whole}`);
+  await context.close();
+});
+
 describe('offline', () => {
   test('after one visit, every program on every adapter opens and finishes without a network', async () => {
     const own = await openBrowser(site);
@@ -413,7 +626,7 @@ describe('speed', () => {
     for (let run = 0; run < runs; ++run) {
       const context = await session.browser.createBrowserContext();
       const page = await openPage(session, { program: 'fociplot' }, [finished], 30000, context);
-      browser.push(await page.$eval('#screen', (canvas) => ({
+      browser.push(await page.$eval('#pixels', (canvas) => ({
         drawing: (canvas.dataset.finishedMs - canvas.dataset.openedMs) / 1000,
         finished: Number(canvas.dataset.finishedMs),  // from the navigation's start
       })));

@@ -4,9 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "platform/devices/display.hpp"
+#include "platform/png/png_file.hpp"
+#include "platform/output_file.hpp"
 
 // The page's side of the device, in canvas_device.js.
 extern "C" {
@@ -15,8 +18,12 @@ void curveplots_canvas_open(int width, int height, int xAspect, int yAspect);
 void curveplots_canvas_show(const std::uint8_t* rgba, int width, int top, int rows);
 void curveplots_canvas_finished();
 int curveplots_canvas_key_waiting();
+// Whether the page has asked for the screen as a PNG file since it last asked.
+int curveplots_canvas_save_wanted();
+// Hands the page the PNG file at `path`, or, where `path` is null, the reason there is none.
+void curveplots_canvas_saved(const char* path, const char* error);
 // Gives the browser a turn: returns after `ms` milliseconds, or as soon as a key comes in
-// when `untilKey` is set. The program's stack is kept meanwhile (Asyncify).
+// (or a request to save the screen) when `untilKey` is set. The program's stack is kept meanwhile (Asyncify).
 void curveplots_canvas_yield(int ms, int untilKey);
 }
 
@@ -30,17 +37,21 @@ constexpr double kFirstFrameMs = 2 * kFrameMs;
 // changes, a small part of a frame at the rate the programs draw.
 constexpr unsigned kChangesPerClockRead = 64;
 constexpr int kKeyWaitMs = 50;
+constexpr char kSavedScreenPath[] = "/screen.png";  // in the page's memory, read by the page at once
 
 // The screen on a <canvas> of the page, one canvas pixel per screen pixel. The programs'
 // loops stay blocking code: while they draw, the browser gets a turn (to paint and to take
 // keys) each time the screen is shown, at most at display rate. The first turn comes after two
 // frames' time of drawing, not at the start: each turn waits for the browser to paint (the
 // first paint of the screen most of all), and a screen drawn within two frames is better
-// shown once, whole.
+// shown once, whole. While it waits for a key, the screen can be saved as a PNG file, the same
+// file a headless run writes.
 class CanvasDevice : public Device {
  public:
   void Open(const Screen& screen, const Adapter& adapter) override {
     screen_ = &screen;
+    xAspect_ = adapter.xAspect;
+    yAspect_ = adapter.yAspect;
     const std::size_t pixels = static_cast<std::size_t>(screen.Width()) * static_cast<std::size_t>(screen.Height());
     rgba_.resize(4 * pixels);
     shownIndices_.assign(pixels, kNeverShown);
@@ -62,6 +73,7 @@ class CanvasDevice : public Device {
     if (stale_) Present();
     if (curveplots_canvas_key_waiting() != 0) return true;
     curveplots_canvas_yield(kKeyWaitMs, 1);
+    if (curveplots_canvas_save_wanted() != 0) Save();
     return curveplots_canvas_key_waiting() != 0;
   }
 
@@ -102,6 +114,17 @@ class CanvasDevice : public Device {
     stale_ = false;
   }
 
+  void Save() const {
+    try {
+      OutputFile file(kSavedScreenPath);
+      WritePng(file, *screen_, xAspect_, yAspect_);
+    } catch (const std::exception& error) {
+      curveplots_canvas_saved(nullptr, error.what());
+      return;
+    }
+    curveplots_canvas_saved(kSavedScreenPath, nullptr);
+  }
+
   void Present() {
     Show();
     curveplots_canvas_yield(0, 0);
@@ -109,6 +132,8 @@ class CanvasDevice : public Device {
   }
 
   const Screen* screen_ = nullptr;
+  std::uint16_t xAspect_ = 1;
+  std::uint16_t yAspect_ = 1;
   static constexpr std::uint8_t kNeverShown = 0xFF;  // no colour index: the first Show converts every row
 
   std::vector<std::uint8_t> rgba_;

@@ -1,6 +1,9 @@
-// The page's side of the canvas device: the screen on <canvas id="screen">, the state in
-// the text of id="status", the keyboard, and a tap or click on the screen, which ends the
-// wait as a key does. The page around it is the page's business.
+// The page's side of the canvas device: the screen's pixels on <canvas id="pixels">, one
+// canvas pixel per screen pixel, the state in the text of id="status", the keyboard, and a
+// tap or click on the screen as the page shows it (id="screen"), which ends the wait as a
+// key does. How the screen is shown is the page's business: the pixels' canvas tells it by
+// its events "open" (detail: the pixels' proportions) and "show" (new pixels), and answers
+// its event "save" with "saved" (detail: the PNG file's bytes, or why it could not be made).
 mergeInto(LibraryManager.library, {
   $CanvasScreen__postset: 'CanvasScreen.listen(); Module["noInitialRun"] = true; addOnPostRun(CanvasScreen.runMain);',
   $CanvasScreen: {
@@ -8,27 +11,44 @@ mergeInto(LibraryManager.library, {
     wake: null,
     waiting: false,
     canvas: null,
-    shownHeight: 0,
+    saveWanted: false,
     // A PC keyboard buffer holds nothing for a modifier or a lock key pressed alone.
     notKeys: ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'Fn', 'FnLock',
               'CapsLock', 'NumLock', 'ScrollLock', 'Dead', 'Unidentified'],
+    // The browser's own keys: moving through the page, reloading, fullscreen and every
+    // shortcut, as a desktop window keeps F11, Alt+Enter and Ctrl+F5.
+    browserKeys: ['Tab', 'F5', 'F11'],
+
+    forTheProgram: function(event) {
+      if (CanvasScreen.notKeys.indexOf(event.key) >= 0 || CanvasScreen.browserKeys.indexOf(event.key) >= 0) return false;
+      var altGraph = event.getModifierState && event.getModifierState('AltGraph');  // a character, not a shortcut
+      if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return false;
+      if (event.key === 'Escape' && document.fullscreenElement) return false;  // it leaves fullscreen
+      // Enter and Space on a link or a button are for it.
+      var control = event.target && event.target.closest && event.target.closest('a[href], button');
+      return !(control && (event.key === 'Enter' || event.key === ' '));
+    },
 
     listen: function() {
       if (typeof window === 'undefined') return;
       // A first drawing context costs a few milliseconds: taken here, while the program's
       // code is still being fetched and compiled. The screen is opaque: nothing to blend.
-      CanvasScreen.canvas = document.getElementById('screen');
+      CanvasScreen.canvas = document.getElementById('pixels');
       CanvasScreen.context = CanvasScreen.canvas.getContext('2d', { alpha: false });
       window.addEventListener('keydown', function(event) {
-        if (CanvasScreen.notKeys.indexOf(event.key) < 0) CanvasScreen.press();
+        if (CanvasScreen.forTheProgram(event)) CanvasScreen.press();
       });
       // A tap counts only once the screen is finished: a touch while the program draws is
       // taken for looking closer, not for ending what is not yet seen.
+      var shown = document.getElementById('screen');
       window.addEventListener('click', function(event) {
-        if (CanvasScreen.waiting && event.target === CanvasScreen.canvas) CanvasScreen.press();
+        if (CanvasScreen.waiting && event.target === shown) CanvasScreen.press();
       });
-      window.addEventListener('resize', function() { CanvasScreen.fit(); });
-      CanvasScreen.watchDensity();
+      CanvasScreen.canvas.addEventListener('save', function() {
+        if (!CanvasScreen.waiting) return;
+        CanvasScreen.saveWanted = true;
+        if (CanvasScreen.wake) CanvasScreen.wake();
+      });
     },
 
     press: function() {
@@ -36,44 +56,24 @@ mergeInto(LibraryManager.library, {
       if (CanvasScreen.wake) CanvasScreen.wake();
     },
 
-    // Zooming fires a resize; a window moved to a screen of another density may not.
-    watchDensity: function() {
-      if (!window.matchMedia) return;
-      var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-      query.addEventListener('change', function() {
-        CanvasScreen.fit();
-        CanvasScreen.watchDensity();
-      }, { once: true });
-    },
-
     // main is started here rather than by the runtime: once it has given the browser a turn,
     // its return is seen only by Asyncify, and the program has to end from there.
     runMain: function() {
       callMain(arguments_);
       if (!Asyncify.currData) return;  // it ended without a turn
-      Asyncify.whenDone().then(function(code) { exit(code); }, function(error) {
-        if (!(error instanceof ExitStatus)) throw error;  // exit() called while resumed
+      // exit() ends the runtime by throwing ExitStatus, which is no error here.
+      Asyncify.whenDone().then(function(code) { exit(code); }).catch(function(error) {
+        if (!(error instanceof ExitStatus)) throw error;
       });
     },
 
+    // The status's text changed in place: a new text would be painted, and counted, as new
+    // content of the page.
     status: function(text) {
       var status = document.getElementById('status');
-      if (status) status.textContent = text;
-    },
-
-    // The largest whole scale, in device pixels, that fits the canvas's container (a
-    // fraction when even one is too big), pixels in the adapter's proportions: at a zoom of
-    // 150% a screen pixel is 1, 2 or 3 device pixels wide, never a mix. The backing store
-    // stays one pixel per screen pixel.
-    fit: function() {
-      var canvas = CanvasScreen.canvas;
-      if (!canvas) return;
-      var box = canvas.parentElement;
-      var density = window.devicePixelRatio || 1;
-      var room = density * Math.min(box.clientWidth / canvas.width, box.clientHeight / CanvasScreen.shownHeight);
-      var scale = room >= 1 ? Math.floor(room) : room;
-      canvas.style.width = (scale * canvas.width / density) + 'px';
-      canvas.style.height = (scale * CanvasScreen.shownHeight / density) + 'px';
+      if (!status) return;
+      if (status.firstChild && status.firstChild.nodeType === Node.TEXT_NODE) status.firstChild.data = text;
+      else status.textContent = text;
     },
   },
 
@@ -82,8 +82,7 @@ mergeInto(LibraryManager.library, {
     var canvas = CanvasScreen.canvas;
     canvas.width = width;
     canvas.height = height;
-    CanvasScreen.shownHeight = height * yAspect / xAspect;
-    CanvasScreen.fit();
+    canvas.dispatchEvent(new CustomEvent('open', { detail: { xAspect: xAspect, yAspect: yAspect } }));
     CanvasScreen.status('drawing');
     canvas.dataset.openedMs = performance.now();
   },
@@ -93,6 +92,7 @@ mergeInto(LibraryManager.library, {
     var canvas = CanvasScreen.canvas;
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * canvas.height);
     CanvasScreen.context.putImageData(new ImageData(pixels, width, canvas.height), 0, 0, 0, top, width, rows);
+    canvas.dispatchEvent(new Event('show'));
     if (!canvas.dataset.firstFrameMs) canvas.dataset.firstFrameMs = performance.now();
   },
 
@@ -101,7 +101,22 @@ mergeInto(LibraryManager.library, {
     CanvasScreen.canvas.dataset.finishedMs = performance.now();
     CanvasScreen.waiting = true;
     var touch = window.matchMedia && matchMedia('(any-pointer: coarse)').matches;
-    CanvasScreen.status('finished: press any key' + (touch ? ' or tap the screen' : ''));
+    CanvasScreen.status('finished: press a key (not Tab, F5, F11 or Ctrl/Alt/Meta)' + (touch ? ' or tap the screen' : ''));
+  },
+
+  curveplots_canvas_save_wanted__deps: ['$CanvasScreen'],
+  curveplots_canvas_save_wanted: function() {
+    var wanted = CanvasScreen.saveWanted;
+    CanvasScreen.saveWanted = false;
+    return wanted ? 1 : 0;
+  },
+
+  // The file the program wrote at `path`, handed to the page and removed; or why it could not.
+  curveplots_canvas_saved__deps: ['$CanvasScreen', '$FS'],
+  curveplots_canvas_saved: function(path, error) {
+    var detail = error ? { error: UTF8ToString(error) } : { png: FS.readFile(UTF8ToString(path)) };
+    if (!error) FS.unlink(UTF8ToString(path));
+    CanvasScreen.canvas.dispatchEvent(new CustomEvent('saved', { detail: detail }));
   },
 
   curveplots_canvas_key_waiting__deps: ['$CanvasScreen'],
