@@ -4,7 +4,7 @@
 #include "numeric/real.hpp"
 
 int main(int argc, char** argv) {
-  if (!numeric::EnsureExactArithmetic()) return 1;
+  if (!numeric::EnsureExactArithmetic() || !numeric::DoublesRoundAsWritten()) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter({

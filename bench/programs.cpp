@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "bench/double_loops.hpp"
+#include "bench/tallied.hpp"
+#include "bench/tallied_tracings.hpp"
 #include "platform/graph.hpp"
-#include "plots/bandplot/bandplot.hpp"
-#include "plots/fociplot/fociplot.hpp"
-#include "plots/scanplot/scanplot.hpp"
+#include "plots/programs.hpp"
 #include "tests/support/recording_device.hpp"
 #include "worldwin/worldwin.hpp"
 
@@ -43,33 +43,18 @@ void ExactTracing(benchmark::State& state, const plots::PlotProgram& program) {
 
 // How often the program's shortcut answered, from one tracing: the share of the pairs (or
 // grid points) whose Reals it spared, and how many it left to them.
-template <class Tallied>
 void ShortcutRates(benchmark::State& state, void (*trace)(const plots::WindowBounds&)) {
   OpenRecordedGraphics();
   const plots::WindowBounds window{-5, 5, -5, 5};
   for (auto _ : state) {
-    Tallied::tally = {};
+    bench::tally = {};
     trace(window);
   }
-  const plots::ShortcutTally& tally = Tallied::tally;
-  const auto asked = static_cast<double>(tally.pairs + tally.points);
-  const auto skipped = static_cast<double>(tally.pairsSkipped + tally.pointsSkipped);
+  const auto asked = static_cast<double>(bench::tally.pairs + bench::tally.points);
+  const auto skipped = static_cast<double>(bench::tally.pairsSkipped + bench::tally.pointsSkipped);
   state.counters["asked"] = asked;
   state.counters["evaluated"] = asked - skipped;
   state.counters["skipped_pct"] = 100 * skipped / asked;
-}
-
-template <class Curve>
-using TalliedShortcut = plots::Tallied<plots::ProvenShortcut<Curve>>;
-
-void BandplotRates(benchmark::State& state) {
-  ShortcutRates<TalliedShortcut<bandplot::Curve>>(state, bandplot::Trace<TalliedShortcut<bandplot::Curve>>);
-}
-void ScanplotRates(benchmark::State& state) {
-  ShortcutRates<TalliedShortcut<scanplot::Curve>>(state, scanplot::Trace<TalliedShortcut<scanplot::Curve>>);
-}
-void FociplotRates(benchmark::State& state) {
-  ShortcutRates<TalliedShortcut<fociplot::Curve>>(state, fociplot::Trace<TalliedShortcut<fociplot::Curve>>);
 }
 
 void DoubleTracing(benchmark::State& state, long (*loops)()) {
@@ -154,9 +139,9 @@ BENCHMARK_CAPTURE(ExactTracing, scanplot, scanplot::kProgram)->Name("tracing/sca
 BENCHMARK_CAPTURE(DoubleTracing, scanplot, bench::ScanInDouble)->Name("tracing/scanplot/double")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExactTracing, fociplot, fociplot::kProgram)->Name("tracing/fociplot/exact")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DoubleTracing, fociplot, bench::FociInDouble)->Name("tracing/fociplot/double")->Unit(benchmark::kMillisecond);
-BENCHMARK(BandplotRates)->Name("shortcut/bandplot")->Iterations(1);
-BENCHMARK(ScanplotRates)->Name("shortcut/scanplot")->Iterations(1);
-BENCHMARK(FociplotRates)->Name("shortcut/fociplot")->Iterations(1);
+BENCHMARK_CAPTURE(ShortcutRates, bandplot, bench::TalliedBandplot)->Name("shortcut/bandplot")->Iterations(1);
+BENCHMARK_CAPTURE(ShortcutRates, scanplot, bench::TalliedScanplot)->Name("shortcut/scanplot")->Iterations(1);
+BENCHMARK_CAPTURE(ShortcutRates, fociplot, bench::TalliedFociplot)->Name("shortcut/fociplot")->Iterations(1);
 BENCHMARK_CAPTURE(HeadlessRun, bandplot, BANDPLOT_PATH)->Name("run/bandplot")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(HeadlessRun, scanplot, SCANPLOT_PATH)->Name("run/scanplot")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(HeadlessRun, fociplot, FOCIPLOT_PATH)->Name("run/fociplot")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,7 @@
 #pragma once
 
+// The 80-bit extended format's memory form, and its fields.
+
 #include <cstdint>
 
 #include "numeric/formats.hpp"
@@ -19,9 +21,5 @@ constexpr int ExponentOf(Bits80 b) { return static_cast<int>(b.signExp & Extende
 constexpr Bits80 MakeBits80(bool sign, int exp, std::uint64_t sig) {
   return {sig, static_cast<std::uint16_t>((sign ? ExtendedFormat::kSignMask : 0U) | (static_cast<unsigned>(exp) & ExtendedFormat::kExponentMask))};
 }
-
-// The double nearest to the value (a tie to even, as an IEEE conversion rounds), subnormals
-// included; an infinity or a NaN stays one.
-double NearestDouble(Bits80 b);
 
 }  // namespace numeric

@@ -38,7 +38,11 @@ struct BoundedDouble {
   int roundings;
 };
 
-inline constexpr double kUnderflowMagnitude = 0x1p-1021;
+// What a product may lose below double's normal range, as a magnitude that u times it covers:
+// half the least subnormal rounds away at most, the least subnormal here, 2^-1074 = u 2^-1021.
+inline constexpr double kUnderflowMagnitude = DoubleFormat::kLeastSubnormal / DoubleFormat::kUnitRoundoff;
+// A rounded leaf's magnitude from its double d: |X| <= |d| (1 + 2u) in the normal range.
+inline constexpr double kRoundedLeafGrowth = 1 + 2 * DoubleFormat::kUnitRoundoff;
 
 // A leaf whose double is its value.
 constexpr BoundedDouble BoundedLeaf(double d) { return {d, __builtin_fabs(d), 0, 0}; }
@@ -48,7 +52,7 @@ constexpr BoundedDouble BoundedLeaf(double d) { return {d, __builtin_fabs(d), 0,
 // |d - X| <= u |X| in the normal range, <= 2^-1075 below it; |X| <= |d| (1 + 2u) covers both.
 // The extended evaluation uses X itself.
 constexpr BoundedDouble BoundedRoundedLeaf(double d) {
-  return {d, __builtin_fabs(d) * (1 + 0x1p-52) + kUnderflowMagnitude, 0, 1};
+  return {d, __builtin_fabs(d) * kRoundedLeafGrowth + kUnderflowMagnitude, 0, 1};
 }
 
 template <class Op>
@@ -69,10 +73,15 @@ template <class Op>
 // |x - value| <= BoundFactor(n) M + E M with M the magnitude computed exactly. The computed
 // magnitude rounds down at most 2n + 2 times by a factor 1 - u (all its terms are nonnegative:
 // a product and its underflow term, a rounded leaf), and the bound's own product once more;
-// with gamma_n(w) <= n w (1 + 2 n w), for n <= kMaxRoundings n (u + v) (1 + 2^-30) covers it all.
+// with gamma_n(w) <= n w (1 + 2 n w), for n <= kMaxRoundings n (u + v) kBoundSlack covers it
+// all: the slack must exceed 2 n (u + v) and (2n + 3) u together.
 inline constexpr int kMaxRoundings = 1 << 20;
+inline constexpr double kBoundSlack = 1 + 0x1p-30;
+static_assert(2.0 * kMaxRoundings * (DoubleFormat::kUnitRoundoff + ExtendedFormat::kUnitRoundoff) +
+                  (2.0 * kMaxRoundings + 3) * DoubleFormat::kUnitRoundoff <
+              kBoundSlack - 1);
 constexpr double BoundFactor(int roundings) {
-  return roundings * (DoubleFormat::kUnitRoundoff + ExtendedFormat::kUnitRoundoff) * (1 + 0x1p-30);
+  return roundings * (DoubleFormat::kUnitRoundoff + ExtendedFormat::kUnitRoundoff) * kBoundSlack;
 }
 
 }  // namespace numeric

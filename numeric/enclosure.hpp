@@ -40,18 +40,18 @@ class Enclosure {
   // The store: R = x rounded to 40 bits, |R - x| <= 2^-40 |x| + 2^-128 (below the smallest
   // Real, 2^-128, it becomes 0), and |x| <= (1 + gamma_n(v)) M <= (1 + 2^-43) M for n <= 2^20.
   // M itself is at most (1 + 2^-31) times its double evaluation, which rounds at most 2n + 2
-  // times (BoundFactor in bounded_double.hpp). So the new magnitude M' = magnitude (1 + 2^-30),
+  // times (BoundFactor in bounded_double.hpp). So the new magnitude M' = magnitude kBoundSlack,
   // rounded, bounds |R| and |value|, and
   //   |value - R| <= (BoundFactor(n) + E + 2^-40 + 2^-83) M + 2^-128.
-  // M' is raised to at least 2^-80, so that 2^-128 <= 2^-48 M'. From 2^120 on, or past 2^20
-  // roundings, it becomes infinite and nothing is decided from it again: below, no store
-  // overflows (|x| < 2^121, the largest Real lies near 2^127). The coefficient's own double
-  // sums round down by at most 2^-52 each; the factor 1 + 2^-30 covers them.
+  // M' is raised to at least kMagnitudeFloor, so that 2^-128 <= 2^-48 M', which kStoreError
+  // takes in with the 2^-83. From 2^kUndecidedPower on, or past kMaxRoundings roundings, it
+  // becomes infinite and nothing is decided from it again: below, no store overflows (|x| <
+  // 2^121, the largest Real lies near 2^127). The coefficient's own double sums round down by
+  // at most 2^-52 each; kBoundSlack covers them.
   [[gnu::always_inline]] Enclosure(const BoundedDouble& v)  // implicit: an assignment, like Real's
-      : value_(v.value), magnitude_(WithinRange(Floored(v.magnitude * (1 + 0x1p-30)))) {
+      : value_(v.value), magnitude_(InfiniteIfHuge(Floored(v.magnitude * kBoundSlack))) {
     if (v.roundings > kMaxRoundings) magnitude_ = std::numeric_limits<double>::infinity();
-    constexpr double kStoreError = RealFormat::kUnitRoundoff + 0x1p-47;
-    error_ = (BoundFactor(v.roundings) + v.leafError + kStoreError) * (1 + 0x1p-30);
+    error_ = (BoundFactor(v.roundings) + v.leafError + kStoreError) * kBoundSlack;
   }
 
   // Whether |r| <= |bound|, so that Within(r, bound) may be formed.
@@ -84,6 +84,9 @@ class Enclosure {
   friend constexpr Enclosure Abs(const Enclosure& v) {
     return Enclosure(__builtin_fabs(v.value_), v.magnitude_, v.error_);
   }
+  // What a comparison with t reads of it: the double beside it, and nothing else, so that a
+  // decision against t is the same for every Extended with this double.
+  [[gnu::always_inline]] static constexpr double ComparedDouble(const Extended& t) { return t.ComparisonDouble().value; }
   // Where R lies against t as far as the enclosure proves it: +1 above, -1 below, 0 undecided.
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Extended& t) { return v.Side(t); }
   [[gnu::always_inline]] friend int ProvenSide(const Enclosure& v, const Real& t) {
@@ -99,29 +102,42 @@ class Enclosure {
   constexpr Enclosure(double value, double magnitude, double error)
       : value_(value), magnitude_(magnitude), error_(error) {}
 
-  // m, or an infinity from 2^120 on, without a branch, so that a magnitude the loop does not
-  // change stays outside it: m 2^904 is exact below 2^120 and overflows from there on.
-  [[gnu::always_inline]] static double WithinRange(double m) { return m * 0x1p904 * 0x1p-904; }
-  // m raised to 2^-80; a NaN stays a NaN.
-  [[gnu::always_inline]] static double Floored(double m) { return m < 0x1p-80 ? 0x1p-80 : m; }
+  // The least magnitude an enclosure holds, the largest it decides with, and the store's
+  // relative error beyond the roundings counted (see the constructor).
+  static constexpr double kMagnitudeFloor = PowerOfTwo(-80);
+  static constexpr int kUndecidedPower = 120;
+  static constexpr double kStoreError = RealFormat::kUnitRoundoff + PowerOfTwo(-47);
+  static_assert(0x1p-83 + RealFormat::kLeast / kMagnitudeFloor <= PowerOfTwo(-47));
+  static_assert(kUndecidedPower + 1 < RealFormat::kMaxPower, "no store overflows below it");
+  // What scales 2^kUndecidedPower to double's overflow.
+  static constexpr double kToOverflow = PowerOfTwo(DoubleFormat::kMaxPower + 1 - kUndecidedPower);
+
+  // m, or an infinity from 2^kUndecidedPower on, without a branch, so that a magnitude the loop
+  // does not change stays outside it: m kToOverflow is exact below it and overflows from there on.
+  [[gnu::always_inline]] static double InfiniteIfHuge(double m) { return m * kToOverflow / kToOverflow; }
+  // m raised to kMagnitudeFloor; a NaN stays a NaN.
+  [[gnu::always_inline]] static double Floored(double m) { return m < kMagnitudeFloor ? kMagnitudeFloor : m; }
 
   // R > t proven (+1), R < t proven (-1), or neither (0), for t within `slack` of the double b.
   // Nothing is proven where doubles carry excess precision: the bounds count double roundings.
-  // Let s = e M + slack; the factor covers the roundings of computing s (it is then at least
-  // (1 + 2^-53) s). If fl(d - b) > s then d - b > s (fl(d - b) <= 0 when d <= b), so
+  // Let s = e M + slack; kSpreadSlack covers the three roundings of computing s (it is then at
+  // least (1 + u) s). If fl(d - b) > s then d - b > s (fl(d - b) <= 0 when d <= b), so
   // R - t = (d - b) - (d - R) + (b - t) > 0; the same for b - d.
+  static constexpr double kSpreadSlack = 1 + PowerOfTwo(-49);
+  static_assert((1 - 3 * DoubleFormat::kUnitRoundoff) * kSpreadSlack >= 1 + DoubleFormat::kUnitRoundoff);
   [[gnu::always_inline]] int Side(double b, double slack) const {
     if constexpr (!expression::kDoubleOperationsRound) return 0;
-    const double spread = (error_ * magnitude_ + slack) * (1 + 0x1p-49);
+    const double spread = (error_ * magnitude_ + slack) * kSpreadSlack;
     if (value_ - b > spread) return 1;
     if (b - value_ > spread) return -1;
     return 0;
   }
-  // An Extended lies within 2^-52 |b| + 2^-1022 of the double b beside it, or beyond double's
-  // range, where b is the largest double: beyond every magnitude a decision is made with.
+  // An Extended lies within a unit of the last place of the double b beside it, 2u |b| in the
+  // normal range and the least normal below it, or beyond double's range, where b is the
+  // largest double: beyond every magnitude a decision is made with.
   [[gnu::always_inline]] int Side(const Extended& t) const {
-    const double b = t.Beside().value;
-    return Side(b, std::fabs(b) * 0x1p-52 + 0x1p-1022);
+    const double b = ComparedDouble(t);
+    return Side(b, std::fabs(b) * (2 * DoubleFormat::kUnitRoundoff) + DoubleFormat::kLeastNormal);
   }
 
   double value_;

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "numeric/bits80.hpp"
-#include "numeric/real_format.hpp"
+#include "numeric/conversions.hpp"
 
 // clang-format off
 #define NUMERIC_ENGINE_OPERATIONS(X)                                                               \
@@ -20,7 +20,7 @@
   X(FromUint64, Value(bool sign, std::uint64_t magnitude))                                        \
   X(FromRealDouble, Value(double))                       /* a Real held in a double, exactly */   \
   X(NearestDouble, double(Value))                        /* to the nearest double, a tie to even */ \
-  X(Beside, DoubleAndSide(Value))                         /* a double beside v, and v's side */    \
+  X(ComparisonDouble, DoubleAndSide(Value))             /* a double next to v, and v's side */    \
   X(FromRealWord, Value(std::uint64_t word))             /* a Real's 48-bit word, exactly */      \
   X(ToRealWord, std::optional<std::uint64_t>(Value))     /* the store: 40 bits, ties away; */     \
                                                          /* nothing where no Real fits */         \

@@ -1,5 +1,6 @@
 #include <cfenv>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "numeric/extended.hpp"
@@ -36,6 +37,57 @@ bool EnsureIeeeDoubles() {
   const bool subnormals = half != 0 && twice == smallest;
   const bool nearest = above == 1 + 0x1p-52 && below == 1 - 0x1p-53;
   return std::fegetround() == FE_TONEAREST && subnormals && nearest;
+}
+
+namespace {
+
+// A value the compiler cannot see, so that nothing below is folded at compile time.
+template <class T>
+T Opaque(T v) {
+  volatile T held = v;
+  return held;
+}
+
+// The error terms of a sum and of a product, each rounded to 1 - 2^-41 or 1 with 2^-80 lost:
+// operations that round once each as written recover -2^-80; reassociation folds a TwoSum's
+// term and Dekker's split to nothing, a fused multiply-add changes the product's term. The
+// operands give the same terms at 53 and at 64 bits, `splitter` cutting T's significand in
+// halves, so that the check holds for doubles evaluated in double or in the x87's registers
+// and for long double.
+template <class T>
+bool ErrorTermsRecovered(T splitter) {
+  const T a = Opaque<T>(1);
+  const T b = Opaque<T>(-(0x1p-41 + 0x1p-80));
+  const T sum = a + b;
+  const T bPart = sum - a;
+  const T sumError = (a - (sum - bPart)) + (b - bPart);
+
+  const T x = Opaque<T>(1 + 0x1p-40);
+  const T y = Opaque<T>(1 - 0x1p-40);
+  const T product = x * y;
+  const auto split = [splitter](T v, T& high, T& low) {
+    const T scaled = splitter * v;
+    high = scaled - (scaled - v);
+    low = v - high;
+  };
+  T xHigh, xLow, yHigh, yLow;
+  split(x, xHigh, xLow);
+  split(y, yHigh, yLow);
+  const T productError = (((xHigh * yHigh - product) + xHigh * yLow) + xLow * yHigh) + xLow * yLow;
+  return sum == 1 - 0x1p-41 && sumError == -0x1p-80 && product == 1 && productError == -0x1p-80;
+}
+
+}  // namespace
+
+bool DoublesRoundAsWritten() {
+  // -0 + 0 is +0; without signed zeros, v + 0 folds to v.
+  const bool signedZeros = !std::signbit(Opaque(-0.0) + 0.0);
+#if LDBL_MANT_DIG == 64
+  const bool extended = ErrorTermsRecovered<long double>(0x1p32L + 1);
+#else
+  const bool extended = true;
+#endif
+  return signedZeros && extended && ErrorTermsRecovered<double>(0x1p27 + 1);
 }
 
 }  // namespace numeric

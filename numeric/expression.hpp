@@ -52,7 +52,7 @@ struct IntegerLeaf {
 // An Extended beyond the range of double becomes an infinity, which no store passes.
 struct ExtendedLeaf {
   EngineValue value;
-  DoubleAndSide beside;
+  DoubleAndSide comparison;
   static constexpr bool kExact = false;
   static constexpr bool kExactInDouble = false;
   static constexpr bool kFilterable = true;
@@ -160,7 +160,7 @@ template <class A>
 concept SingleOperand = Operand<A> && !ExactInteger<std::remove_cvref_t<A>>;
 
 constexpr RealLeaf ToNode(const Real& r) { return {r.ExactDouble()}; }
-constexpr ExtendedLeaf ToNode(const Extended& e) { return {e.Engine(), e.Beside()}; }
+constexpr ExtendedLeaf ToNode(const Extended& e) { return {e.Engine(), e.ComparisonDouble()}; }
 template <class Node>
 constexpr Node ToNode(Intermediate<Node>&& i) {
   return std::move(i).TakeNode();
@@ -197,7 +197,7 @@ using Absolute = Unary<Magnitude, A>;
 // An Extended against a double d that a Real or a 32-bit integer takes: no such double lies
 // strictly between the Extended and the double t beside it, so where d differs from t they
 // compare as t and d do, and where d is t the side decides. A NaN's t is a NaN: unordered.
-[[gnu::always_inline]] constexpr std::partial_ordering CompareBeside(DoubleAndSide e, double d) {
+[[gnu::always_inline]] constexpr std::partial_ordering CompareWithComparisonDouble(DoubleAndSide e, double d) {
   return e.value != d ? e.value <=> d : e.side <=> 0;
 }
 
@@ -208,9 +208,9 @@ template <class L, class R>
   if constexpr (L::kExactInDouble && R::kExactInDouble) {
     return l.Approximate().value <=> r.Approximate().value;
   } else if constexpr (std::same_as<L, ExtendedLeaf> && R::kExactInDouble) {
-    return CompareBeside(l.beside, r.Approximate().value);
+    return CompareWithComparisonDouble(l.comparison, r.Approximate().value);
   } else if constexpr (L::kExactInDouble && std::same_as<R, ExtendedLeaf>) {
-    return 0 <=> CompareBeside(r.beside, l.Approximate().value);
+    return 0 <=> CompareWithComparisonDouble(r.comparison, l.Approximate().value);
   } else {
     return ActiveEngine::Compare(l.Exact(), r.Exact());
   }

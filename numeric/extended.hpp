@@ -16,9 +16,14 @@
 #include "numeric/x87_extended.hpp"
 
 // The error bounds take every double operation as one IEEE rounding to nearest: no
-// reassociation, no assumption that infinities and NaNs never occur.
+// reassociation, no reciprocals, signed zeros kept, no assumption that infinities and NaNs
+// never occur. The numeric targets force these flags (numeric/CMakeLists.txt); a build that
+// takes the headers without them is refused here, and the start checks the arithmetic itself.
 #if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
 #error "the exact arithmetic needs IEEE double arithmetic: build without -ffast-math (and -ffinite-math-only)"
+#endif
+#if defined(__ASSOCIATIVE_MATH__) || defined(__RECIPROCAL_MATH__) || defined(__NO_SIGNED_ZEROS__)
+#error "the exact arithmetic needs IEEE double arithmetic: build without -funsafe-math-optimizations (-fassociative-math, -freciprocal-math, -fno-signed-zeros)"
 #endif
 
 #if NUMERIC_HAVE_X87 && !defined(NUMERIC_SOFT_EXTENDED)
@@ -40,6 +45,12 @@ namespace numeric {
 // Doubles round to nearest and keep subnormals, as every error bound here takes them to; true
 // when the unit is (then) so.
 bool EnsureIeeeDoubles();
+
+// Whether double operations on values the compiler cannot see round once each, as written: a
+// TwoSum's and a product's error terms, a quotient and a signed zero come out as IEEE
+// arithmetic gives them. False where the code was built with value-changing flags that the
+// build did not override.
+bool DoublesRoundAsWritten();
 
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
@@ -104,16 +115,16 @@ class Extended {
   static constexpr Extended FromEngine(EngineValue value) {
     Extended e;
     e.value_ = value;
-    e.beside_ = ActiveEngine::Beside(value);
+    e.comparison_ = ActiveEngine::ComparisonDouble(value);
     return e;
   }
   constexpr EngineValue Engine() const { return value_; }
   // Kept with the value so that comparing with a Real needs no extended arithmetic.
-  constexpr DoubleAndSide Beside() const { return beside_; }
+  constexpr DoubleAndSide ComparisonDouble() const { return comparison_; }
 
  private:
   EngineValue value_{};
-  DoubleAndSide beside_{0.0, 0};
+  DoubleAndSide comparison_{0.0, 0};
 };
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE

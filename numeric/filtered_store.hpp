@@ -52,11 +52,9 @@ inline constexpr auto kHalfUnitByExponentField = [] {
 }();
 
 using StoredBits = std::uint64_t;
-inline constexpr StoredBits kHalfOfDropped = StoredBits{1} << (kDoubleBitsBeyondReal - 1);
-inline constexpr StoredBits kKept = ~((StoredBits{1} << kDoubleBitsBeyondReal) - 1);
 
 // The bits of R, d's 40-bit rounding, ties away from zero (a zero keeps its sign).
-[[gnu::always_inline]] inline StoredBits RoundedBits(double d) { return (BitCast<StoredBits>(d) + kHalfOfDropped) & kKept; }
+[[gnu::always_inline]] inline StoredBits RoundedBits(double d) { return RoundDoubleBitsToReal(BitCast<StoredBits>(d)); }
 
 // h for R, from its bits: 0 outside the decided range.
 [[gnu::always_inline]] inline double HalfUnitBelow(StoredBits r) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// Real, Extended and the arithmetic over them. An expression such as
+// The numeric layer's one header for its users: Real, Extended and the arithmetic over them.
+// An expression such as
 //     d1 = (x - 2) * (x - 2) + (y - 2) * (y - 2);
 // is evaluated in extended precision and rounded once, when it is stored in the Real d1.
 

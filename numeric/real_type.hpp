@@ -1,26 +1,22 @@
 #pragma once
 
-// Real: the 6-byte real every variable is stored in. Its value is held in a double, which
-// holds every 6-byte real exactly (40 significand bits, exponents 2^-128 to 2^126) and is
-// read by either arithmetic without unpacking; the 6-byte form (the word and its bytes) is
-// derived from it on demand. Every value a Real holds is exactly a 6-byte real, or +0.
+// The Real type alone (real.hpp has all the arithmetic): the 6-byte real every variable is
+// stored in. Its value is held in a double, which holds every 6-byte real exactly (40
+// significand bits, exponents 2^-128 to 2^126) and is read by either arithmetic without
+// unpacking; the 6-byte form (the word and its bytes) is derived from it on demand. Every
+// value a Real holds is exactly a 6-byte real, or +0.
 
 #include <array>
 #include <concepts>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <utility>
 
+#include "numeric/conversions.hpp"
 #include "numeric/extended.hpp"
-#include "numeric/real_format.hpp"
+#include "numeric/unstorable.hpp"
 
 namespace numeric {
-
-// An extended value with no Real to hold it (an infinity, a NaN, or a magnitude beyond the
-// largest Real) cannot be stored: that is a run-time error, never a silent value. It calls
-// back into no caller's file (gnu::leaf), so that a loop's unchanged values stay outside it.
-[[noreturn, gnu::leaf]] void ThrowUnstorable(Bits80 v);
 
 inline namespace NUMERIC_ARITHMETIC_NAMESPACE {
 
@@ -78,10 +74,6 @@ class Real {
 
   double value_ = 0;
 };
-
-// Written out for test failures and diagnostics: the word in hex and the approximate value.
-void PrintTo(const Real& r, std::ostream* out);
-void PrintTo(const Extended& e, std::ostream* out);
 
 }  // namespace NUMERIC_ARITHMETIC_NAMESPACE
 }  // namespace numeric

@@ -2,8 +2,8 @@
 
 // The portable integer arithmetic as an engine (see engine.hpp).
 
+#include "numeric/conversions.hpp"
 #include "numeric/engine.hpp"
-#include "numeric/real_format.hpp"
 #include "numeric/soft_extended.hpp"
 
 namespace numeric {
@@ -11,7 +11,7 @@ namespace numeric {
 namespace soft {
 constexpr Bits80 FromRealDouble(double d) { return RealDoubleToBits80(d); }
 inline double NearestDouble(Bits80 v) { return numeric::NearestDouble(v); }
-constexpr DoubleAndSide Beside(Bits80 v) { return BitsBeside(v); }
+constexpr DoubleAndSide ComparisonDouble(Bits80 v) { return ComparisonDoubleOf(v); }
 }  // namespace soft
 
 struct SoftEngine {

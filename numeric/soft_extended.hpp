@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "numeric/bits80.hpp"
-#include "numeric/real_format.hpp"
+#include "numeric/conversions.hpp"
 #include "numeric/uint128.hpp"
 
 namespace numeric::soft {

@@ -20,8 +20,8 @@
 #include <limits>
 
 #include "numeric/bits80.hpp"
+#include "numeric/conversions.hpp"
 #include "numeric/engine.hpp"
-#include "numeric/real_format.hpp"
 
 namespace numeric::x87 {
 
@@ -59,17 +59,16 @@ inline long double FromBits(Bits80 b) {
 // it carried into that bit: 0111...1x became 1000...0, the pattern of a tie, and then the
 // 80-bit value itself says whether it lay below the tie.
 constexpr std::optional<std::uint64_t> ToRealWord(long double v) {
-  constexpr std::uint64_t kDroppedMask = (std::uint64_t{1} << kDoubleBitsBeyondReal) - 1;
-  constexpr std::uint64_t kTie = (kDroppedMask + 1) >> 1;
+  constexpr std::uint64_t kTie = (kRealDroppedBits + 1) >> 1;
   const double rounded = static_cast<double>(v);
   auto bits = BitCast<std::uint64_t>(rounded);
-  if ((bits & kDroppedMask) == kTie && __builtin_fabsl(v) < __builtin_fabs(rounded)) bits &= ~kDroppedMask;
+  if ((bits & kRealDroppedBits) == kTie && __builtin_fabsl(v) < __builtin_fabs(rounded)) bits &= ~kRealDroppedBits;
   return RoundDoubleToWord(BitCast<double>(bits));
 }
 constexpr long double FromRealWord(std::uint64_t word) { return static_cast<long double>(WordToDouble(word)); }
 constexpr long double FromRealDouble(double d) { return d; }
 constexpr double NearestDouble(long double v) { return static_cast<double>(v); }
-constexpr DoubleAndSide Beside(long double v) {
+constexpr DoubleAndSide ComparisonDouble(long double v) {
   const double nearest = static_cast<double>(v);
   return {nearest, v > nearest ? 1 : (v < nearest ? -1 : 0)};
 }

@@ -4,8 +4,8 @@
 
 #include "platform/graph.hpp"
 #include "platform/output_file.hpp"
+#include "worldwin/call_record.hpp"
 #include "worldwin/graphics_settings.hpp"
-#include "worldwin/trace.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace worldwin {
@@ -16,16 +16,16 @@ ScreenMetrics screenMetrics;
 
 // A trace that cannot be written is an error before anything is drawn; so is a trace that
 // would be written into the snapshot's file.
-void StartTrace() {
-  const auto path = platform::Read(kTraceSetting);
+void StartCallRecord() {
+  const auto path = platform::Read(kCallRecordSetting);
   if (!path) return;
   const auto snapshot = platform::Read(platform::kSnapshotSetting);
   if (snapshot && platform::SameFile(*path, *snapshot)) {
-    throw std::runtime_error(platform::Problem(kTraceSetting, platform::Quoted(*path) + " is the file " +
+    throw std::runtime_error(platform::Problem(kCallRecordSetting, platform::Quoted(*path) + " is the file " +
                                                                   std::string(platform::kSnapshotSetting.variable) +
                                                                   " names too: one would overwrite the other"));
   }
-  TraceTo(std::make_unique<TraceFile>(*path));
+  RecordCallsTo(std::make_unique<CallRecordFile>(*path));
 }
 
 void RecordMetrics() {
@@ -42,13 +42,13 @@ void RecordMetrics() {
 const ScreenMetrics& Metrics() { return screenMetrics; }
 
 void OpenGraphics(std::int16_t driver, std::int16_t mode, std::string_view driverPath) {
-  StartTrace();
+  StartCallRecord();
   platform::InitGraph(driver, mode, driverPath);
   RecordMetrics();
 }
 
 void OpenGraphics(std::int16_t driver, std::int16_t mode, std::unique_ptr<platform::Device> device) {
-  StartTrace();
+  StartCallRecord();
   platform::InitGraph(driver, mode, std::move(device));
   RecordMetrics();
 }
@@ -68,7 +68,7 @@ void EndGraphics() {
   // go on, and every failure is told after.
   std::string failures;
   try {
-    FinishTrace();
+    FinishCallRecord();
   } catch (const std::runtime_error& failure) {
     failures = failure.what();
   }

@@ -1,6 +1,6 @@
 #include "platform/console.hpp"
 #include "platform/graph.hpp"
-#include "worldwin/trace_report.hpp"
+#include "worldwin/call_report.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace worldwin {
@@ -77,19 +77,19 @@ void SetWorldWindow(Real xmin, Real xmax, Real ymin, Real ymax) {
 
 void WorldPutPixel(Real x, Real y, std::uint16_t colour) {
   const Pixel pixel = ToPixel(x, y);
-  Trace(WorldRoutine::PutPixel, x, y, colour, pixel.column, pixel.row);
+  ReportCall(WorldRoutine::PutPixel, x, y, colour, pixel.column, pixel.row);
   platform::PutPixel(pixel.column, pixel.row, colour);
 }
 
 void WorldMoveTo(Real x, Real y) {
   const Pixel pixel = ToPixel(x, y);
-  Trace(WorldRoutine::MoveTo, x, y, 0, pixel.column, pixel.row);
+  ReportCall(WorldRoutine::MoveTo, x, y, 0, pixel.column, pixel.row);
   platform::MoveTo(pixel.column, pixel.row);
 }
 
 void WorldLineTo(Real x, Real y) {
   const Pixel pixel = ToPixel(x, y);
-  Trace(WorldRoutine::LineTo, x, y, 0, pixel.column, pixel.row);
+  ReportCall(WorldRoutine::LineTo, x, y, 0, pixel.column, pixel.row);
   platform::LineTo(pixel.column, pixel.row);
 }
 

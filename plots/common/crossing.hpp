@@ -27,9 +27,14 @@ inline constexpr std::uint16_t kCrossingColour = 5;
 // Plots at most one point for the neighbouring samples (ta, fa) and (tb, fb) of a scan line:
 // the interpolated zero where the classes are +1 and -1, the midpoint where both are 0, the
 // class-0 sample where only one is 0. The point keeps the line's fixed coordinate.
-// It never calls back into its caller's file (gnu::leaf): a scan's loop may then take the
-// program's own variables as unchanged by the call, and keep what it makes of them (f's
-// constant, the bounds of its enclosure) outside the loop.
+// gnu::leaf: it returns to its caller's file only by returning or throwing. What it reaches
+// (worldwin, its record of calls, the device) takes no callback or address from a tracing's
+// file, which holds the loops alone (plots/NAME/NAME.cpp, and the files of the tests and the
+// benchmark that run them with other shortcuts); of what such a file defines it may run only
+// the headers' inline functions, which hold none of the file's state. A scan's loop may then
+// take its file's own variables as unchanged by the call, and keep what it makes of them (f's
+// constant, the bounds of its enclosure) outside the loop: without it, scanplot's and
+// fociplot's tracings ran 7% and 8.5% more instructions.
 [[gnu::leaf]] void PlotCrossing(Real ta, Real fa, Real tb, Real fb, Real fixed, Direction direction,
                                 const Extended& tolerance);
 

@@ -103,6 +103,10 @@ int Run(const PlotProgram& program, const Open& openGraphics) {
     std::fprintf(stderr, "%s: the floating-point unit cannot be set to round to nearest with subnormals\n", program.name);
     return 1;
   }
+  if (!numeric::DoublesRoundAsWritten()) {
+    std::fprintf(stderr, "%s: the floating-point operations do not round as written: built with value-changing flags (such as -ffast-math or -funsafe-math-optimizations)\n", program.name);
+    return 1;
+  }
   try {
     openGraphics();
     platform::ClearDevice();

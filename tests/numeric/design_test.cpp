@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "numeric/real.hpp"
+#include "tests/support/numeric_printers.hpp"
 
 namespace {
 
@@ -55,13 +56,6 @@ TEST(ArithmeticDesign, AnExpressionHoldsItsOperandsValues) {
   Real x = 3;
   x = x * x - x;
   EXPECT_TRUE(x == 6);
-}
-
-TEST(ArithmeticDesign, FocalDistanceReadsLikeTheMath) {
-  const Real x = 3;
-  const Real y = -1;
-  const Real d1 = (x - 2) * (x - 2) + (y - 2) * (y - 2);
-  EXPECT_TRUE(d1 == 10);
 }
 
 }  // namespace

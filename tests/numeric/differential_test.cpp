@@ -9,6 +9,7 @@
 #include <string>
 
 #include "numeric/real.hpp"
+#include "tests/support/numeric_printers.hpp"
 
 #if NUMERIC_HAVE_X87
 

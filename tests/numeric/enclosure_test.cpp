@@ -11,6 +11,7 @@
 #include "numeric/enclosure.hpp"
 #include "numeric/real.hpp"
 #include "plots/fociplot/curve.hpp"
+#include "tests/support/numeric_printers.hpp"
 
 namespace {
 
@@ -168,10 +169,10 @@ TEST_F(Enclosures, CompareWithExtendedsThatNoDoubleHolds) {
     ExpectOnlyTrueDecisions(Enclosure(r), r, tolerance, tally);
     ExpectOnlyTrueDecisions(Abs(Enclosure(Real(-r))), r, tolerance, tally);
   }
-  // An Extended a few of its own units from a Real is too close to tell in double.
+  // An Extended a few of its own units from a Real, on either side: whatever is decided holds.
   const Real one = 1;
-  EXPECT_EQ(ProvenSide(Enclosure(one), Extended(Extended(1) + PowerOfTwo(-62))), 0);
-  EXPECT_EQ(ProvenSide(Enclosure(one), Extended(Extended(1) - PowerOfTwo(-62))), 0);
+  ExpectOnlyTrueDecisions(Enclosure(one), one, Extended(Extended(1) + PowerOfTwo(-62)), tally);
+  ExpectOnlyTrueDecisions(Enclosure(one), one, Extended(Extended(1) - PowerOfTwo(-62)), tally);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #endif
 
 #include "numeric/real.hpp"
+#include "tests/support/numeric_printers.hpp"
 
 namespace {
 
@@ -32,6 +33,10 @@ TEST(FloatingPoint, ProductsAreRoundedBeforeTheyAreAdded) {
   volatile double b = 1 - 0x1p-30;
   EXPECT_EQ(ProductPlus(a, b, -1), 0.0) << "the numeric code is compiled with contraction (-ffp-contract)";
 }
+
+// The start's own check, on the flags the numeric code is built with (which the build forces
+// after any of a packager's): error terms that reassociation or contraction would lose.
+TEST(FloatingPoint, OperationsRoundAsWritten) { EXPECT_TRUE(numeric::DoublesRoundAsWritten()); }
 
 // A unit left rounding upward, with flush-to-zero and denormals-are-zero where it has them,
 // is put right: the stores come out as the exact arithmetic gives them.

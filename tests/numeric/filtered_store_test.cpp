@@ -3,11 +3,13 @@
 // exact one, and the decision alone must keep its margin inside the nearest boundary.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 
 #include "numeric/real.hpp"
+#include "tests/support/numeric_printers.hpp"
 
 namespace {
 
@@ -62,6 +64,29 @@ TEST(FilteredStore, StoresWhatTheExactEvaluationStores) {
   for (const StoreCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.store().Word(), c.expected.Word());
+  }
+}
+
+// Sums whose double sum lands on a tie that the exact one lies beside: only the TwoSum's
+// error term tells which way the store goes (a build that reassociates folds it to 0 and
+// stores 1), as words, the form a trace holds.
+TEST(FilteredStore, SumsRoundedOntoATieGoTheWayTheirErrorTermSays) {
+  struct SumCase {
+    const char* name;
+    Real start;
+    Real addend;
+    std::uint64_t word;
+  };
+  const Real one = 1;
+  const SumCase cases[] = {
+      {"1 + (-2^-41 - 2^-60), just below the tie", one, Exactly(-(PowerOfTwo(-41) + PowerOfTwo(-60))), 0x7FFFFFFFFF80},
+      {"1 + (-2^-41 + 2^-60), just above it", one, Exactly(PowerOfTwo(-60) - PowerOfTwo(-41)), 0x000000000081},
+      {"1 - 2^-41, on it: away from zero", one, Exactly(-PowerOfTwo(-41)), 0x000000000081},
+      {"-1 + (2^-41 + 2^-60), just inside it", Real(-1), Exactly(PowerOfTwo(-41) + PowerOfTwo(-60)), 0xFFFFFFFFFF80},
+  };
+  for (const SumCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Real(c.start + c.addend).Word(), c.word);
   }
 }
 

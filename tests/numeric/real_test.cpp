@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "numeric/real.hpp"
+#include "tests/support/numeric_printers.hpp"
 
 namespace {
 

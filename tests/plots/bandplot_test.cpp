@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "plots/bandplot/bandplot.hpp"
+#include "plots/programs.hpp"
 #include "tests/support/plot_run.hpp"
 
 namespace {
@@ -22,8 +22,8 @@ class Bandplot : public ::testing::Test {
   static void SetUpTestSuite() { run = new testing_support::PlotRun(testing_support::RunRecorded(bandplot::kProgram)); }
   static void TearDownTestSuite() { delete run; }
 
-  static std::vector<worldwin::TracedCall> Points() {
-    std::vector<worldwin::TracedCall> points;
+  static std::vector<worldwin::RecordedCall> Points() {
+    std::vector<worldwin::RecordedCall> points;
     for (const auto& call : run->calls) {
       if (call.routine == worldwin::WorldRoutine::PutPixel) points.push_back(call);
     }
@@ -94,8 +94,8 @@ TEST_F(Bandplot, SamplesTheRunningSumsOfItsStepBelowTheTopAndRightEdges) {
 bool PlotsTheSample(Real x, Real y) {
   testing_support::RecordedGraphics graphics;
   worldwin::SetWorldWindow(-5, 5, -5, 5);
-  testing_support::TraceRecorder recorder;
-  bandplot::Trace({x, x + numeric::Extended(1) / 1000, y, y + numeric::Extended(1) / 1000});
+  testing_support::CallRecorder recorder;
+  bandplot::kProgram.trace({x, x + numeric::Extended(1) / 1000, y, y + numeric::Extended(1) / 1000});
   return !recorder.calls.empty();
 }
 

@@ -4,6 +4,7 @@
 
 #include "plots/common/crossing.hpp"
 #include "plots/common/shortcut.hpp"
+#include "tests/support/numeric_printers.hpp"
 #include "tests/support/recorded_graphics.hpp"
 
 namespace {
@@ -66,11 +67,11 @@ TEST(PlotCrossing, PlotsAtMostOnePointPerPairByTheFourTests) {
   worldwin::SetWorldWindow(-5, 5, -5, 5);
   for (const CrossingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_support::TraceRecorder recorder;
+    testing_support::CallRecorder recorder;
     plots::PlotCrossing(c.ta, c.fa, c.tb, c.fb, fixed, c.direction, 0.01_ext);
     ASSERT_EQ(recorder.calls.size(), c.t ? 1U : 0U);
     if (!c.t) continue;
-    const worldwin::TracedCall& point = recorder.calls[0];
+    const worldwin::RecordedCall& point = recorder.calls[0];
     const Real along = c.direction == Direction::AlongX ? point.x : point.y;
     const Real kept = c.direction == Direction::AlongX ? point.y : point.x;
     EXPECT_EQ(along.Word(), c.t->Word());

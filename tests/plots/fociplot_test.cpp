@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "plots/fociplot/fociplot.hpp"
+#include "plots/programs.hpp"
 #include "tests/support/plot_run.hpp"
 
 namespace {
@@ -29,7 +29,7 @@ TEST_F(Fociplot, PlotsBothPassesMirroredInTheDiagonal) {
   std::vector<std::pair<double, double>> rows;
   std::vector<std::pair<double, double>> columnsMirrored;
   for (std::size_t i = 12; i < run->calls.size(); ++i) {
-    const worldwin::TracedCall& p = run->calls[i];
+    const worldwin::RecordedCall& p = run->calls[i];
     ASSERT_EQ(p.routine, worldwin::WorldRoutine::PutPixel);
     EXPECT_EQ(p.colour, 5);
     EXPECT_LE(std::fabs(Value(p.x)), 2.59);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plots/common/frame.hpp"
+#include "tests/support/numeric_printers.hpp"
 #include "tests/support/plot_run.hpp"
 
 namespace {

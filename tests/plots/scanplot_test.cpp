@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "plots/scanplot/scanplot.hpp"
+#include "plots/programs.hpp"
 #include "tests/support/plot_run.hpp"
 
 namespace {
@@ -22,11 +22,11 @@ class Scanplot : public ::testing::Test {
   }
   static void TearDownTestSuite() { delete run; }
   static testing_support::PlotRun* run;
-  static std::vector<worldwin::TracedCall> points;  // after the frame's 12 calls
+  static std::vector<worldwin::RecordedCall> points;  // after the frame's 12 calls
 };
 
 testing_support::PlotRun* Scanplot::run = nullptr;
-std::vector<worldwin::TracedCall> Scanplot::points;
+std::vector<worldwin::RecordedCall> Scanplot::points;
 
 // Pass 1 plots the first half of the points, along the rows; pass 2 the same points mirrored
 // in y = x, along the columns.
@@ -37,7 +37,7 @@ TEST_F(Scanplot, PlotsTheCurveByBothPassesMirroredInTheDiagonal) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> columnsMirrored;
   std::vector<double> onXAxis;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const worldwin::TracedCall& p = points[i];
+    const worldwin::RecordedCall& p = points[i];
     ASSERT_EQ(p.routine, worldwin::WorldRoutine::PutPixel);
     EXPECT_EQ(p.colour, 5);
     EXPECT_LE(std::fabs(Value(p.x)), std::pow(50.0, 0.25) + 0.04);
@@ -61,7 +61,7 @@ TEST_F(Scanplot, PlotsTheCurveByBothPassesMirroredInTheDiagonal) {
 TEST_F(Scanplot, SamplesInsideTheToleranceArePlottedThemselvesTwice) {
   int found = 0;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-    const worldwin::TracedCall& p = points[i];
+    const worldwin::RecordedCall& p = points[i];
     if (p.x.Word() != points[i + 1].x.Word() || p.y.Word() != points[i + 1].y.Word()) continue;
     ++found;
     const double a = std::fabs(Value(p.x));

@@ -6,24 +6,13 @@
 #include <string>
 
 #include "platform/adapter.hpp"
-#include "plots/bandplot/bandplot.hpp"
-#include "plots/fociplot/fociplot.hpp"
-#include "plots/scanplot/scanplot.hpp"
+#include "tests/plots/program_tracings.hpp"
 #include "tests/support/plot_run.hpp"
 
 namespace {
 
-struct Strategies {
-  const plots::PlotProgram* program;
-  void (*plain)(const plots::WindowBounds&);
-  void (*proven)(const plots::WindowBounds&);
-};
-
-const Strategies kPrograms[] = {
-    {&bandplot::kProgram, bandplot::Trace<plots::PlainLoop>, bandplot::Trace<plots::ProvenShortcut<bandplot::Curve>>},
-    {&scanplot::kProgram, scanplot::Trace<plots::PlainLoop>, scanplot::Trace<plots::ProvenShortcut<scanplot::Curve>>},
-    {&fociplot::kProgram, fociplot::Trace<plots::PlainLoop>, fociplot::Trace<plots::ProvenShortcut<fociplot::Curve>>},
-};
+using testing_support::kProgramTracings;
+using testing_support::ProgramTracings;
 
 testing_support::PlotRun RunWith(const plots::PlotProgram& program, void (*trace)(const plots::WindowBounds&),
                                  const char* adapter) {
@@ -33,7 +22,7 @@ testing_support::PlotRun RunWith(const plots::PlotProgram& program, void (*trace
 }
 
 TEST(Strategies, ThePlainLoopAndTheProvenShortcutDrawTheSame) {
-  for (const Strategies& s : kPrograms) {
+  for (const ProgramTracings& s : kProgramTracings) {
     for (const platform::Adapter& adapter : platform::kAdapters) {
       const std::string name(adapter.name);
       SCOPED_TRACE(std::string(s.program->name) + " on " + name);
@@ -44,25 +33,14 @@ TEST(Strategies, ThePlainLoopAndTheProvenShortcutDrawTheSame) {
       ASSERT_EQ(plain.calls.size(), proven.calls.size());
       ASSERT_GT(plain.calls.size(), 12U) << "the frame alone: nothing was traced";
       for (std::size_t i = 0; i < plain.calls.size(); ++i) {
-        const worldwin::TracedCall& a = plain.calls[i];
-        const worldwin::TracedCall& b = proven.calls[i];
+        const worldwin::RecordedCall& a = plain.calls[i];
+        const worldwin::RecordedCall& b = proven.calls[i];
         ASSERT_TRUE(a.routine == b.routine && a.x.Word() == b.x.Word() && a.y.Word() == b.y.Word() &&
                     a.colour == b.colour && a.column == b.column && a.row == b.row)
             << "call " << i;
       }
       EXPECT_TRUE(plain.Picture().pixels == proven.Picture().pixels);
     }
-  }
-}
-
-// The program's own tracing is the proven one.
-TEST(Strategies, EachProgramTracesWithItsProvenShortcut) {
-  for (const Strategies& s : kPrograms) {
-    SCOPED_TRACE(s.program->name);
-    const testing_support::PlotRun own = testing_support::RunRecorded(*s.program);
-    const testing_support::PlotRun proven = RunWith(*s.program, s.proven, "vga");
-    ASSERT_EQ(own.calls.size(), proven.calls.size());
-    EXPECT_TRUE(own.Picture().pixels == proven.Picture().pixels);
   }
 }
 

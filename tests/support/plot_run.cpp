@@ -18,7 +18,7 @@ PlotRun RunRecorded(const plots::PlotProgram& program, const char* adapter) {
   testing_support::SetVariable("BGI_ADAPTER", adapter);
   PlotRun run;
   {
-    TraceRecorder recorder;
+    CallRecorder recorder;
     run.exitCode = plots::RunPlot(program, std::make_unique<testing_support::RecordingDevice>(record));
     run.calls = std::move(recorder.calls);
   }

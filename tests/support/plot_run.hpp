@@ -11,7 +11,7 @@ namespace testing_support {
 // One whole run of a program on a recording device, with every world drawing call traced.
 struct PlotRun {
   int exitCode = -1;
-  std::vector<worldwin::TracedCall> calls;
+  std::vector<worldwin::RecordedCall> calls;
   RecordingDevice::Record record;
 
   Image Picture() const;

@@ -8,27 +8,27 @@
 #include "platform/non_copyable.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/recording_device.hpp"
-#include "worldwin/trace.hpp"
+#include "worldwin/call_record.hpp"
 #include "worldwin/worldwin.hpp"
 
 namespace testing_support {
 
 // Collects every world drawing call while it lives, or until the trace is finished.
-class TraceRecorder : platform::NonCopyable {
+class CallRecorder : platform::NonCopyable {
  public:
-  TraceRecorder() { worldwin::TraceTo(std::make_unique<Collector>(calls)); }
-  ~TraceRecorder() { worldwin::TraceTo(nullptr); }
+  CallRecorder() { worldwin::RecordCallsTo(std::make_unique<Collector>(calls)); }
+  ~CallRecorder() { worldwin::RecordCallsTo(nullptr); }
 
-  std::vector<worldwin::TracedCall> calls;
+  std::vector<worldwin::RecordedCall> calls;
 
  private:
-  class Collector : public worldwin::TraceSink {
+  class Collector : public worldwin::CallSink {
    public:
-    explicit Collector(std::vector<worldwin::TracedCall>& calls) : calls_(calls) {}
-    void Record(const worldwin::TracedCall& call) override { calls_.push_back(call); }
+    explicit Collector(std::vector<worldwin::RecordedCall>& calls) : calls_(calls) {}
+    void Record(const worldwin::RecordedCall& call) override { calls_.push_back(call); }
 
    private:
-    std::vector<worldwin::TracedCall>& calls_;
+    std::vector<worldwin::RecordedCall>& calls_;
   };
 };
 

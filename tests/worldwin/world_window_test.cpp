@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/console.hpp"
+#include "tests/support/numeric_printers.hpp"
 #include "tests/support/recorded_graphics.hpp"
 #include "worldwin/worldwin.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 using numeric::Extended;
 using numeric::Real;
 using testing_support::RecordedGraphics;
-using testing_support::TraceRecorder;
+using testing_support::CallRecorder;
 using worldwin::WorldWindow;
 
 struct Pixel {
@@ -22,7 +23,7 @@ struct Pixel {
 };
 
 Pixel PixelOf(Real x, Real y) {
-  TraceRecorder recorder;
+  CallRecorder recorder;
   worldwin::WorldPutPixel(x, y, 5);
   return {recorder.calls.at(0).column, recorder.calls.at(0).row};
 }
@@ -93,7 +94,7 @@ TEST(WorldDrawing, ClampsPointsAndLineEndsOntoTheBorder) {
   EXPECT_EQ(PixelOf(-7, 9), (Pixel{81, 0}));
 
   platform::SetColor(4);
-  TraceRecorder recorder;
+  CallRecorder recorder;
   worldwin::WorldMoveTo(0, 0);
   worldwin::WorldLineTo(10, 2);  // bends at the border instead of being cut
   ASSERT_EQ(recorder.calls.size(), 2U);
@@ -171,9 +172,9 @@ TEST(EndGraphics, DrawsTheMarkerInLightGreyAndWaitsForAKey) {
 
 TEST(Trace, LinesGiveTheRealsExactly) {
   const Real minusFive = -5;
-  EXPECT_EQ(worldwin::TraceLine({worldwin::WorldRoutine::PutPixel, minusFive, minusFive, 9, 81, 478}),
+  EXPECT_EQ(worldwin::CallLine({worldwin::WorldRoutine::PutPixel, minusFive, minusFive, 9, 81, 478}),
             "WorldPutPixel A00000000083 A00000000083 9 81 478");
-  EXPECT_EQ(worldwin::TraceLine({worldwin::WorldRoutine::LineTo, 5, Real(), 0, 559, 239}),
+  EXPECT_EQ(worldwin::CallLine({worldwin::WorldRoutine::LineTo, 5, Real(), 0, 559, 239}),
             "WorldLineTo 200000000083 000000000000 559 239");
 }
 

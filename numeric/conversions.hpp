@@ -1,20 +1,17 @@
 #pragma once
 
-// Conversions between the 6-byte real's 48-bit word and the wider formats (see formats.hpp).
+// Conversions between the three formats (formats.hpp): a Real's word, double and the 80-bit
+// form, each rounding written once from the format it rounds to.
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
+#include "numeric/bit_cast.hpp"
 #include "numeric/bits80.hpp"
 #include "numeric/formats.hpp"
 
 namespace numeric {
-
-// std::bit_cast, which not every standard library has yet (WebAssembly's).
-template <class To, class From>
-constexpr To BitCast(const From& from) {
-  return __builtin_bit_cast(To, from);
-}
 
 // The exponent field of a double's bits.
 constexpr int DoubleExponentField(std::uint64_t bits) {
@@ -57,6 +54,55 @@ constexpr Bits80 RealDoubleToBits80(double d) {
                     ExtendedFormat::kLeadingBit | (bits << DoubleFormat::kExponentBits));
 }
 
+// The rounding of a magnitude sig 2^(power - 63), sig with its top bit set, to Format
+// (formats.hpp): its significand `kept` and the power of its leading bit, so that the rounded
+// magnitude is kept 2^(power - P + 1), P Format's precision. kept has P bits with the leading
+// one on top, or, below Format's normal range where it has subnormals, fewer, at its least
+// power (where a carry to P bits makes it the least normal value). The range's ends are the
+// caller's, which packs the result.
+struct RoundedSignificand {
+  int power;
+  std::uint64_t kept;
+};
+
+template <class Format>
+constexpr RoundedSignificand RoundSignificand(int power, std::uint64_t sig) {
+  static_assert(Format::kPrecision < 64, "a rounding drops at least one bit");
+  const int below = Format::kHasSubnormals && power < Format::kMinPower ? Format::kMinPower - power : 0;
+  const int dropped = 64 - Format::kPrecision + below;
+  if (dropped > 64) return {Format::kMinPower, 0};  // below half the least subnormal
+  std::uint64_t kept = dropped == 64 ? 0 : sig >> dropped;
+  const std::uint64_t rest = dropped == 64 ? sig : sig << (64 - dropped);  // the dropped bits, on top
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  if (Format::kTies == Ties::AwayFromZero ? rest >= kHalf : (rest > kHalf || (rest == kHalf && (kept & 1U) != 0))) ++kept;
+  if (below > 0) return {Format::kMinPower, kept};
+  if ((kept >> Format::kPrecision) != 0) {  // rounded up to the next power of two
+    kept >>= 1;
+    ++power;
+  }
+  return {power, kept};
+}
+
+// The double nearest to the value (a tie to even, as an IEEE conversion rounds), subnormals
+// included; an infinity or a NaN stays one.
+constexpr double NearestDouble(Bits80 b) {
+  const std::uint64_t sign = SignBit(b) ? DoubleFormat::kSignMask : 0;
+  const int exp = ExponentOf(b);
+  if (exp == ExtendedFormat::kMaxExponent) {
+    const bool infinite = (b.sig << 1) == 0;
+    return BitCast<double>(sign | DoubleFormat::kInfinityBits |
+                           (infinite ? 0 : std::uint64_t{1} << (DoubleFormat::kFractionBits - 1)));
+  }
+  if (b.sig == 0) return BitCast<double>(sign);
+  const int leading = std::countl_zero(b.sig);  // an extended subnormal (or unnormal) is normalised
+  const RoundedSignificand r =
+      RoundSignificand<DoubleFormat>((exp == 0 ? 1 : exp) - ExtendedFormat::kBias - leading, b.sig << leading);
+  if (r.power > DoubleFormat::kMaxPower) return BitCast<double>(sign | DoubleFormat::kInfinityBits);
+  const bool normal = (r.kept >> DoubleFormat::kFractionBits) != 0;
+  const auto field = static_cast<std::uint64_t>(normal ? r.power + DoubleFormat::kBias : 0);
+  return BitCast<double>(sign | (field << DoubleFormat::kFractionBits) | (r.kept & DoubleFormat::kFractionMask));
+}
+
 // A double next to an extended value, with no double that a Real or a 32-bit integer takes
 // strictly between them, and the side the value lies on (-1 below, 0 on it, +1 above): enough
 // to compare the value with any such double in double arithmetic.
@@ -67,7 +113,7 @@ struct DoubleAndSide {
 
 // For the 80-bit form: its significand cut to 53 bits; beyond the range of double, the largest
 // double or zero (Reals and 32-bit integers never lie beyond them or among the subnormals).
-constexpr DoubleAndSide BitsBeside(Bits80 b) {
+constexpr DoubleAndSide ComparisonDoubleOf(Bits80 b) {
   const int exp = ExponentOf(b);
   const int sign = SignBit(b) ? -1 : 1;
   const std::uint64_t signBit = SignBit(b) ? DoubleFormat::kSignMask : 0;
@@ -95,32 +141,32 @@ constexpr std::uint64_t RealDoubleToWord(double d) {
   return PackRealWord((bits & DoubleFormat::kSignMask) != 0, exp - DoubleFormat::kBias + RealFormat::kBias, bits >> kDoubleBitsBeyondReal);
 }
 
-// Storing keeps the top 40 significand bits and rounds by the first dropped bit (to nearest,
-// ties away from zero); a magnitude below the smallest Real becomes 0. There is no Real for
-// an infinity, a NaN or a magnitude beyond the largest Real: those give nothing.
+// Storing rounds to 40 bits, a tie away from zero (RealFormat); a magnitude that rounds below
+// the smallest Real becomes 0. There is no Real for an infinity, a NaN or a magnitude beyond the
+// largest Real: those give nothing.
 constexpr std::optional<std::uint64_t> RoundBits80ToWord(Bits80 v) {
   const int exp = ExponentOf(v);
   if (exp == 0) return 0;  // zero, or an extended subnormal: far below the smallest Real
   if (exp == ExtendedFormat::kMaxExponent || (v.sig & ExtendedFormat::kLeadingBit) == 0) return std::nullopt;
-  constexpr int kDropped = ExtendedFormat::kSignificandBits - 1 - RealFormat::kFractionBits;
-  std::uint64_t kept = (v.sig >> kDropped) + ((v.sig >> (kDropped - 1)) & 1U);
-  int power = exp - ExtendedFormat::kBias;
-  if ((kept >> (RealFormat::kFractionBits + 1)) != 0) {  // rounded up to the next power of two
-    kept >>= 1;
-    ++power;
-  }
-  const int biased = power + RealFormat::kBias;
-  if (biased < 1) return 0;
-  if (biased > RealFormat::kMaxExponent) return std::nullopt;
-  return PackRealWord(SignBit(v), biased, kept);
+  const RoundedSignificand r = RoundSignificand<RealFormat>(exp - ExtendedFormat::kBias, v.sig);
+  if (r.power < RealFormat::kMinPower) return 0;
+  if (r.power > RealFormat::kMaxPower) return std::nullopt;
+  return PackRealWord(SignBit(v), r.power + RealFormat::kBias, r.kept);
 }
 
-// The same from a double.
+// The same rounding carried out on a double's bits, in the double's own format: half of the
+// weight of the bits a Real does not keep added, and those bits cleared. A tie goes away from
+// zero, and a carry runs into the exponent field by itself (the next power of two); a zero
+// keeps its sign. The store's filter rounds with it on every store it decides.
+inline constexpr std::uint64_t kRealDroppedBits = (std::uint64_t{1} << kDoubleBitsBeyondReal) - 1;
+[[gnu::always_inline]] constexpr std::uint64_t RoundDoubleBitsToReal(std::uint64_t bits) {
+  return (bits + (std::uint64_t{1} << (kDoubleBitsBeyondReal - 1))) & ~kRealDroppedBits;
+}
+
+// The store from a double: its rounding, packed.
 constexpr std::optional<std::uint64_t> RoundDoubleToWord(double d) {
   const auto bits = BitCast<std::uint64_t>(d);
-  // Adding half a unit of the 40th bit to the magnitude rounds ties away from zero; a carry
-  // runs into the exponent field by itself.
-  const std::uint64_t magnitude = (bits & ~DoubleFormat::kSignMask) + (std::uint64_t{1} << (kDoubleBitsBeyondReal - 1));
+  const std::uint64_t magnitude = RoundDoubleBitsToReal(bits & ~DoubleFormat::kSignMask);
   const int biased = DoubleExponentField(magnitude) - DoubleFormat::kBias + RealFormat::kBias;
   if (static_cast<unsigned>(biased - 1) < static_cast<unsigned>(RealFormat::kMaxExponent)) [[likely]]
     return PackRealWord((bits & DoubleFormat::kSignMask) != 0, biased, magnitude >> kDoubleBitsBeyondReal);

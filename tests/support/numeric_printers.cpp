@@ -1,4 +1,4 @@
-#include "numeric/real.hpp"
+#include "tests/support/numeric_printers.hpp"
 
 #include <cstdio>
 #include <ostream>

@@ -1,7 +1,8 @@
 #pragma once
 
-// An exact record of the world drawing calls, for checking arithmetic that a picture cannot
-// show: a point off by a rounding moves less than a pixel.
+// The record of calls: an exact record of the world drawing calls, for checking arithmetic
+// that a picture cannot show (a point off by a rounding moves less than a pixel). Written to
+// the file WORLDWIN_TRACE names, the trace file, one line a call.
 
 #include <cstdint>
 #include <memory>
@@ -14,7 +15,7 @@ namespace worldwin {
 
 enum class WorldRoutine : std::uint8_t { PutPixel, MoveTo, LineTo };
 
-struct TracedCall {
+struct RecordedCall {
   WorldRoutine routine;
   numeric::Real x;  // as passed, before clamping
   numeric::Real y;
@@ -23,33 +24,33 @@ struct TracedCall {
   std::int16_t row;
 };
 
-class TraceSink {
+class CallSink {
  public:
-  virtual ~TraceSink() = default;
-  virtual void Record(const TracedCall& call) = 0;
-  // The trace ends; throws if any of it was lost.
+  virtual ~CallSink() = default;
+  virtual void Record(const RecordedCall& call) = 0;
+  // The record ends; throws if any of it was lost.
   virtual void Finish() {}
 };
 
-// The one trace of the run: from now on every WorldPutPixel, WorldMoveTo and WorldLineTo is
-// reported to `sink` (nullptr: to nobody), which replaces any earlier one. OpenGraphics starts
-// it from WORLDWIN_TRACE.
-void TraceTo(std::unique_ptr<TraceSink> sink);
-// Ends the trace, if there is one (EndGraphics does): the sink finishes and is dropped.
-void FinishTrace();
+// The one record of calls of the run: from now on every WorldPutPixel, WorldMoveTo and
+// WorldLineTo is reported to `sink` (nullptr: to nobody), which replaces any earlier one.
+// OpenGraphics starts it from WORLDWIN_TRACE.
+void RecordCallsTo(std::unique_ptr<CallSink> sink);
+// Ends the record of calls, if there is one (EndGraphics does): the sink finishes and is dropped.
+void FinishCallRecord();
 
 // "WorldPutPixel A00000000083 A00000000083 9 81 478": the routine, x and y as the Reals'
 // 48-bit words, the colour (WorldPutPixel only), the column and the row.
-std::string TraceLine(const TracedCall& call);
+std::string CallLine(const RecordedCall& call);
 
 // The trace file of WORLDWIN_TRACE, written as every output file is (platform::OutputFile):
 // an earlier trace stays as it was until the trace finishes whole. Throws std::runtime_error
 // naming the setting and the file when it cannot be written.
-class TraceFile : public TraceSink {
+class CallRecordFile : public CallSink {
  public:
-  explicit TraceFile(const std::string& path);
+  explicit CallRecordFile(const std::string& path);
 
-  void Record(const TracedCall& call) override;
+  void Record(const RecordedCall& call) override;
   // Delivers the file.
   void Finish() override;
 

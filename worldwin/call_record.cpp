@@ -1,32 +1,32 @@
-#include "worldwin/trace.hpp"
+#include "worldwin/call_record.hpp"
 
 #include <cstdio>
 #include <stdexcept>
 
+#include "worldwin/call_report.hpp"
 #include "worldwin/graphics_settings.hpp"
-#include "worldwin/trace_report.hpp"
 
 namespace worldwin {
 
 namespace {
 
-std::unique_ptr<TraceSink> trace;
+std::unique_ptr<CallSink> record;  // the run's record of calls, if there is one
 
 }  // namespace
 
-void TraceTo(std::unique_ptr<TraceSink> sink) { trace = std::move(sink); }
+void RecordCallsTo(std::unique_ptr<CallSink> sink) { record = std::move(sink); }
 
-void FinishTrace() {
-  const std::unique_ptr<TraceSink> finished = std::move(trace);
+void FinishCallRecord() {
+  const std::unique_ptr<CallSink> finished = std::move(record);
   if (finished) finished->Finish();
 }
 
-void Trace(WorldRoutine routine, Real x, Real y, std::uint16_t colour, std::int16_t column, std::int16_t row) {
-  if (trace) [[unlikely]]
-    trace->Record({routine, x, y, colour, column, row});
+void ReportCall(WorldRoutine routine, Real x, Real y, std::uint16_t colour, std::int16_t column, std::int16_t row) {
+  if (record) [[unlikely]]
+    record->Record({routine, x, y, colour, column, row});
 }
 
-std::string TraceLine(const TracedCall& call) {
+std::string CallLine(const RecordedCall& call) {
   static constexpr const char* kNames[] = {"WorldPutPixel", "WorldMoveTo", "WorldLineTo"};
   char line[80];
   const auto x = static_cast<unsigned long long>(call.x.Word());
@@ -48,21 +48,21 @@ auto AsSettingProblem(const Work& work) {
   try {
     return work();
   } catch (const std::runtime_error& failure) {
-    throw std::runtime_error(platform::Problem(kTraceSetting, failure.what()));
+    throw std::runtime_error(platform::Problem(kCallRecordSetting, failure.what()));
   }
 }
 
 }  // namespace
 
-TraceFile::TraceFile(const std::string& path)
+CallRecordFile::CallRecordFile(const std::string& path)
     : file_(AsSettingProblem([&path] { return std::make_unique<platform::OutputFile>(path); })) {}
 
-void TraceFile::Record(const TracedCall& call) {
-  const std::string line = TraceLine(call) + "\n";
+void CallRecordFile::Record(const RecordedCall& call) {
+  const std::string line = CallLine(call) + "\n";
   file_->Write(line.data(), line.size());  // a failure is told when the trace finishes
 }
 
-void TraceFile::Finish() {
+void CallRecordFile::Finish() {
   AsSettingProblem([this] { file_->Commit(); });
 }
 

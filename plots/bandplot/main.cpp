@@ -1,3 +1,0 @@
-#include "plots/bandplot/bandplot.hpp"
-
-int main(int argc, char** argv) { return plots::RunPlot(bandplot::kProgram, argc, argv); }
