@@ -1,8 +1,9 @@
 #include "platform/setting_table.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
+
+#include "platform/environment.hpp"
 
 namespace platform {
 
@@ -16,9 +17,9 @@ std::string Assignment(const Setting& setting) {
 }  // namespace
 
 std::optional<std::string> Read(const Setting& setting) {
-  const char* value = std::getenv(std::string(setting.variable).c_str());
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
+  std::optional<std::string> value = EnvironmentVariable(std::string(setting.variable));
+  if (value && value->empty()) return std::nullopt;
+  return value;
 }
 
 std::string Problem(const Setting& setting, std::string_view problem) {

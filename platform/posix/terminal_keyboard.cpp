@@ -1,4 +1,4 @@
-#include "platform/devices/snapshot/terminal_keyboard.hpp"
+#include "platform/terminal_keyboard.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/non_copyable.hpp"
 #include "platform/output_file/buffered_writes.hpp"
-#include "platform/quoted.hpp"
+#include "platform/windows/console_control.hpp"
+#include "platform/windows/system_text.hpp"
 
 namespace platform {
 
@@ -18,24 +23,52 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
-// The system's text for an error, without its closing full stop and line break.
-std::string SystemReason(DWORD error) {
-  char text[256] = {};
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-  std::string reason(text, length);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
-  return reason.empty() ? "error " + std::to_string(error) : reason;
+[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
+  throw std::runtime_error("cannot write " + QuotedPath(path) + ": " + reason);
 }
 
-[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-  throw std::runtime_error("cannot write " + Quoted(path) + ": " + reason);
+// A path as the system's calls take it: past MAX_PATH, made absolute and given the \\?\ form
+// that lifts the limit. A shorter one is left as it is, so that the system still reads NUL
+// and CON in it as it always has.
+std::wstring SystemPath(const std::string& path) {
+  std::wstring wide = Widened(path);
+  if (wide.size() < MAX_PATH || wide.starts_with(LR"(\\?\)") || wide.starts_with(LR"(\\.\)")) return wide;
+  std::wstring absolute(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(absolute.size()), absolute.data(), nullptr);
+  if (length == 0 || length >= absolute.size()) return wide;
+  absolute.resize(length);
+  if (absolute.starts_with(LR"(\\?\)") || absolute.starts_with(LR"(\\.\)")) return absolute;
+  if (absolute.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + absolute.substr(2);
+  return LR"(\\?\)" + absolute;
+}
+
+// The device a name stands for in any folder (AUX, aux.png, COM1.txt, "con ."), which would
+// be opened in place of a file; nullopt for a file's name. NUL alone is the device asked for,
+// the one whose writes are dropped; names in the \\?\ and \\.\ spaces mean what they say.
+std::optional<std::string> ReservedDevice(const std::string& path) {
+  if (path.starts_with(R"(\\?\)") || path.starts_with(R"(\\.\)")) return std::nullopt;
+  std::string name = path.substr(path.find_last_of("\\/:") + 1);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (name == "NUL") return std::nullopt;
+  std::string base = name.substr(0, name.find_first_of(".:"));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (base == device) return base;
+  }
+  // COM1 to COM9 and LPT1 to LPT9, and the superscript digits the system counts as well.
+  if (base.starts_with("COM") || base.starts_with("LPT")) {
+    const std::string number = base.substr(3);
+    if ((number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" || number == "\xC2\xB2" ||
+        number == "\xC2\xB3") {
+      return base;
+    }
+  }
+  return std::nullopt;
 }
 
 // A device (NUL, CON, a pipe) rather than a file on a disk: written through.
-HANDLE OpenDevice(const std::string& path) {
-  HANDLE device = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+HANDLE OpenDevice(const std::wstring& path) {
+  HANDLE device = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (device == INVALID_HANDLE_VALUE) return device;
   if (GetFileType(device) != FILE_TYPE_DISK) return device;
@@ -43,17 +76,25 @@ HANDLE OpenDevice(const std::string& path) {
   return INVALID_HANDLE_VALUE;
 }
 
+// The temporary files being written, for a console control event to remove; guarded by
+// ConsoleControlHeld.
+std::vector<const std::wstring*> temporaries;
+
+void RemoveTemporaries() {
+  for (const std::wstring* temporary : temporaries) DeleteFileW(temporary->c_str());
+}
+
 }  // namespace
 
 struct OutputFile::Target : NonCopyable, BufferedWrites<OutputFile::Target> {
   HANDLE file = INVALID_HANDLE_VALUE;
-  std::string temporary;  // what is written until it is moved over the target; empty: written through
-  DWORD error = 0;        // the first failure, told by Commit
+  std::wstring temporary;  // what is written until it is moved over the target; empty: written through
+  DWORD error = 0;         // the first failure, told by Commit
 
   Target() = default;
   ~Target() {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!temporary.empty()) DeleteFileA(temporary.c_str());
+    if (!temporary.empty()) Discard();
   }
 
   void WriteAll(const char* bytes, std::size_t size) {
@@ -68,24 +109,57 @@ struct OutputFile::Target : NonCopyable, BufferedWrites<OutputFile::Target> {
       }
     }
   }
+
+  // The temporary file is made under the guard, so that an event removes whatever is there;
+  // the handler may remove it while it is open. 0, or the system's error.
+  DWORD Create(std::wstring name) {
+    UndoOnConsoleControl(RemoveTemporaries);
+    const ConsoleControlHeld held;
+    file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    temporary = std::move(name);
+    temporaries.push_back(&temporary);
+    return 0;
+  }
+
+  // rename refuses to replace an existing file here; MoveFileEx replaces it in one step.
+  DWORD MoveOver(const std::wstring& target, DWORD replace) {
+    const ConsoleControlHeld held;
+    if (MoveFileExW(temporary.c_str(), target.c_str(), replace | MOVEFILE_WRITE_THROUGH) == 0) {
+      return GetLastError();
+    }
+    Forget();
+    return 0;
+  }
+
+  void Discard() {
+    const ConsoleControlHeld held;
+    DeleteFileW(temporary.c_str());
+    Forget();
+  }
+
+  void Forget() {
+    std::erase(temporaries, &temporary);
+    temporary.clear();
+  }
 };
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::make_unique<Target>()) {
   Target& target = *target_;
-  const DWORD attributes = GetFileAttributesA(path_.c_str());
+  if (const auto device = ReservedDevice(path_)) Fail(path_, "the name of a device (" + *device + "), not of a file");
+  const std::wstring system = SystemPath(path_);
+  const DWORD attributes = GetFileAttributesW(system.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) Fail(path_, "it is a folder");
-  target.file = OpenDevice(path_);
+  target.file = OpenDevice(system);
   if (target.file != INVALID_HANDLE_VALUE) return;
+  // Replacing a file takes the right to write it, as writing over it would.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) Fail(path_, std::strerror(EACCES));
   // A new name beside the target; CREATE_NEW refuses one that is taken.
-  for (unsigned attempt = 0; target.file == INVALID_HANDLE_VALUE; ++attempt) {
+  for (unsigned attempt = 0;; ++attempt) {
     const std::string temporary = path_ + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-    target.file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD error = GetLastError();
-    if (target.file != INVALID_HANDLE_VALUE) {
-      target.temporary = temporary;
-    } else if (error != ERROR_FILE_EXISTS || attempt == 100) {
-      Fail(path_, SystemReason(error));
-    }
+    const DWORD error = target.Create(SystemPath(temporary));
+    if (error == 0) return;
+    if (error != ERROR_FILE_EXISTS || attempt == 100) Fail(path_, SystemReason(error));
   }
 }
 
@@ -102,17 +176,13 @@ void OutputFile::Commit() {
   if (target.error == 0 && !target.temporary.empty() && FlushFileBuffers(target.file) == 0) target.error = GetLastError();
   if (CloseHandle(target.file) == 0 && target.error == 0) target.error = GetLastError();
   target.file = INVALID_HANDLE_VALUE;
-  // rename refuses to replace an existing file here; MoveFileEx replaces it in one step.
   if (target.error == 0 && !target.temporary.empty()) {
     // A new file takes the first free name: without MOVEFILE_REPLACE_EXISTING a taken one fails.
     const DWORD replace = nameFor_ ? 0 : MOVEFILE_REPLACE_EXISTING;
-    for (unsigned n = 2; MoveFileExA(target.temporary.c_str(), path_.c_str(), replace | MOVEFILE_WRITE_THROUGH) == 0; ++n) {
-      target.error = GetLastError();
+    for (unsigned n = 2; (target.error = target.MoveOver(SystemPath(path_), replace)) != 0; ++n) {
       if (!nameFor_ || (target.error != ERROR_ALREADY_EXISTS && target.error != ERROR_FILE_EXISTS)) break;
-      target.error = 0;
       path_ = nameFor_(n);
     }
-    if (target.error == 0) target.temporary.clear();
   }
   if (target.error != 0) Fail(path_, SystemReason(target.error));
 }
@@ -121,22 +191,19 @@ namespace {
 
 // The volume and the file's index: one file, whatever names lead to it.
 bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& identity) {
-  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileW(SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool known = GetFileInformationByHandle(file, &identity) != 0;
   CloseHandle(file);
   return known;
 }
 
-// Names differ only in case on this system.
-std::string Resolved(const std::string& path) {
+std::wstring Resolved(const std::string& path) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
+  const fs::path absolute = fs::absolute(fs::path(Widened(path)), error);
   fs::path resolved = fs::weakly_canonical(absolute, error);
-  std::string name = (error ? absolute.lexically_normal() : resolved).string();
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return name;
+  return (error ? absolute.lexically_normal() : resolved).wstring();
 }
 
 }  // namespace
@@ -148,7 +215,8 @@ bool SameFile(const std::string& first, const std::string& second) {
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
            a.nFileIndexLow == b.nFileIndexLow;
   }
-  return Resolved(first) == Resolved(second);
+  // Names that differ only in case name one file here, as the file system compares them.
+  return CompareStringOrdinal(Resolved(first).c_str(), -1, Resolved(second).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace platform

@@ -5,12 +5,52 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/non_copyable.hpp"
+#include "platform/windows/system_text.hpp"
 #include "tests/support/process.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProcessResult;
+using testing_support::RunProcess;
+
+// The tests speak UTF-8, as the programs' messages do; the system's names are UTF-16.
+fs::path Utf8Path(const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); }
+
+std::string Contents(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The system's own listing: the C library's stops at 260 characters.
+std::vector<std::string> Listing(const std::string& folder) {
+  const std::wstring pattern = LR"(\\?\)" + fs::absolute(Utf8Path(folder)).make_preferred().wstring() + L"\\*";
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  for (BOOL more = search != INVALID_HANDLE_VALUE; more != 0; more = FindNextFileW(search, &found)) {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(platform::Narrowed(name));
+  }
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder under `base` whose path is longer than the system's old limit of 260 characters.
+std::string LongFolder(const std::string& base) {
+  std::string folder = base;
+  while (folder.size() <= 300) folder += "/" + std::string(60, 'd');
+  fs::create_directories(Utf8Path(folder));
+  return folder;
+}
 
 // A pipe whose writing end this test holds: a program reading it waits for its key.
 class HeldInput : platform::NonCopyable {
@@ -53,6 +93,115 @@ TEST(Headless, LoadsNoWindowLibraries) {
   ASSERT_TRUE(keys.Type("k"));
   const testing_support::ProcessResult result = child.Wait(std::chrono::seconds(20));
   EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+// Names in any letters, beyond the system's code page, and paths past 260 characters are
+// written as given, and nothing else is left beside them.
+TEST(Headless, WritesSnapshotsUnderAnyNameAndPath) {
+  const testing_support::TempFolder temp;
+  const std::string picture = Contents(Utf8Path(std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/bandplot.png"));
+  ASSERT_FALSE(picture.empty());
+  const std::string letters = temp.Path() + "/J\u00FCrgen \u00D6";
+  fs::create_directories(Utf8Path(letters));
+  const std::string deep = LongFolder(temp.Path() + "/long");
+  for (const auto& [folder, name] : {std::pair{letters, std::string("\u0141\u00F3d\u017A.png")},
+                                     std::pair{letters, std::string("\u6771\u4EAC.png")},
+                                     std::pair{deep, std::string("bandplot.png")}}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "/" + name;
+    const ProcessResult result = RunProcess({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + path}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(Contents(Utf8Path(path)), picture);
+  }
+  EXPECT_EQ(Listing(letters), (std::vector<std::string>{"\u0141\u00F3d\u017A.png", "\u6771\u4EAC.png"}));
+  EXPECT_EQ(Listing(deep), std::vector<std::string>{"bandplot.png"});
+}
+
+// The window module is looked for beside the program wherever that is: with no module there
+// the message names the place, in its own letters, and says why in the system's words. (The
+// window test opens the window from such a folder, and from one past 260 characters, which
+// the system cannot start a program from here.)
+TEST(Headless, LooksForItsWindowModuleInAFolderOfAnyName) {
+  const testing_support::TempFolder temp;
+  const std::string place = temp.Path() + "/J\u00FCrgen \u00D6";
+  fs::create_directories(Utf8Path(place + "/bin"));
+  const fs::path program = Utf8Path(place + "/bin") / fs::path(SCANPLOT_PATH).filename();
+  fs::copy_file(fs::path(SCANPLOT_PATH), program);
+  const std::u8string programName = program.u8string();
+  const ProcessResult result = RunProcess({std::string(programName.begin(), programName.end()), {}, {"BGI_SNAPSHOT="}});
+  EXPECT_EQ(result.exitCode, 1);
+  std::string module = place + "/" CURVEPLOTS_WINDOW_MODULE;
+  std::replace(module.begin(), module.end(), '/', '\\');
+  const std::string cannotLoad = "bgi: cannot open a window: cannot load '" + module + "': ";
+  ASSERT_EQ(result.err.find(cannotLoad), 0U) << result.err;
+  const std::string reason = result.err.substr(cannotLoad.size(), result.err.find('\n') - cannotLoad.size());
+  EXPECT_FALSE(reason.empty() || reason.starts_with("error ")) << "not in the system's words: " << reason;
+}
+
+// What the system would open in place of a file is refused before anything is drawn, and so
+// is a file that may not be written; NUL alone still takes the picture and drops it.
+TEST(Headless, RefusesDeviceNamesAndReadOnlyFilesBeforeDrawing) {
+  const testing_support::TempFolder temp;
+  const std::string readOnly = temp.Path() + "/kept.png";
+  { std::ofstream(Utf8Path(readOnly)) << "old"; }
+  ASSERT_NE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  struct Refused {
+    std::string name;
+    std::string reason;
+  };
+  const Refused cases[] = {{"aux.png", "(AUX)"}, {"COM1", "(COM1)"}, {"lpt9.txt", "(LPT9)"}, {"Con", "(CON)"},
+                           {"nul.png", "(NUL)"}, {"prn .tar.gz", "(PRN)"}, {temp.Path() + "/com3", "(COM3)"},
+                           {readOnly, "Permission denied"}};
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, {"BGI_SNAPSHOT=" + c.name}, testing_support::kNoInput, temp.Path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "BGI Error: Graphics not initialized (use InitGraph)\n");
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("BGI_SNAPSHOT: cannot write "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(Contents(Utf8Path(readOnly)), "old");
+  EXPECT_EQ(Listing(temp.Path()), std::vector<std::string>{"kept.png"});
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  for (const char* name : {"NUL", "nul"}) {
+    const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, {std::string("BGI_SNAPSHOT=") + name}, testing_support::kNoInput, temp.Path()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+  }
+}
+
+// A path is shown as it was written, each backslash once, and the reason in the system's words.
+TEST(Headless, MessagesShowWindowsPathsAsWritten) {
+  const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, {"BGI_SNAPSHOT=C:\\nosuchdir\\x.png"}});
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string cannotWrite = "bgi: BGI_SNAPSHOT: cannot write 'C:\\nosuchdir\\x.png': ";
+  ASSERT_EQ(result.err.find(cannotWrite), 0U) << result.err;
+  const std::string reason = result.err.substr(cannotWrite.size(), result.err.find('\n') - cannotWrite.size());
+  EXPECT_FALSE(reason.empty() || reason.starts_with("error ")) << reason;
+}
+
+BOOL WINAPI IgnoreControl(DWORD) { return TRUE; }
+
+// Ctrl+C, as the console gives it to every program on it, while a program waits for its key:
+// the temporary file it was to write goes, and it ends with a failure status.
+TEST(Headless, CtrlCRemovesTheTemporaryFileAndFails) {
+  // A console of its own, shared with the program, that no other test run is on.
+  FreeConsole();
+  ASSERT_NE(AllocConsole(), 0) << GetLastError();
+  const testing_support::TempFolder temp;
+  HeldInput keys;
+  ASSERT_TRUE(keys.Made());
+  testing_support::Child child({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/b.png"}, keys.Name()});
+  testing_support::WaitUntilIdle(child.Pid());  // drawn, waiting
+  ASSERT_EQ(Listing(temp.Path()).size(), 1U) << "the temporary file, being written";
+  SetConsoleCtrlHandler(IgnoreControl, TRUE);  // this test is on the console too
+  ASSERT_NE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0), 0) << GetLastError();
+  const ProcessResult result = child.Wait(std::chrono::seconds(20));
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(static_cast<DWORD>(result.exitCode), static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << result.err;
+  EXPECT_EQ(Listing(temp.Path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/windows/system_text.hpp"
 #include "tests/support/process.hpp"
 
 namespace testing_support {
@@ -51,27 +52,28 @@ std::string CommandLine(const std::vector<std::string>& arguments) {
 }
 
 // This process's environment with the changes made, as a block of NAME=value strings.
-std::string EnvironmentBlock(const std::vector<std::string>& changes) {
-  std::vector<std::string> merged;
-  char* strings = GetEnvironmentStringsA();
-  for (const char* entry = strings; *entry != '\0'; entry += std::strlen(entry) + 1) merged.emplace_back(entry);
-  FreeEnvironmentStringsA(strings);
-  for (const std::string& change : changes) {
-    const std::string name = change.substr(0, change.find('=') + 1);
-    std::erase_if(merged, [&name](const std::string& e) { return _strnicmp(e.c_str(), name.c_str(), name.size()) == 0; });
+std::wstring EnvironmentBlock(const std::vector<std::string>& changes) {
+  std::vector<std::wstring> merged;
+  wchar_t* strings = GetEnvironmentStringsW();
+  for (const wchar_t* entry = strings; *entry != L'\0'; entry += std::wcslen(entry) + 1) merged.emplace_back(entry);
+  FreeEnvironmentStringsW(strings);
+  for (const std::string& utf8 : changes) {
+    const std::wstring change = platform::Widened(utf8);
+    const std::wstring name = change.substr(0, change.find(L'=') + 1);
+    std::erase_if(merged, [&name](const std::wstring& e) { return _wcsnicmp(e.c_str(), name.c_str(), name.size()) == 0; });
     if (change.size() > name.size()) merged.push_back(change);
   }
-  std::string block;
-  for (const std::string& entry : merged) block += entry + '\0';
-  return block + '\0';
+  std::wstring block;
+  for (const std::wstring& entry : merged) block += entry + L'\0';
+  return block + L'\0';
 }
 
 }  // namespace
 
 Child::Child(const Launch& launch) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE input = CreateFileA(launch.inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE input = CreateFileW(platform::Widened(launch.inputPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (input == INVALID_HANDLE_VALUE) throw Failure("opening " + launch.inputPath);
   HANDLE writeEnds[2];
   for (int i = 0; i < 2; ++i) {
@@ -80,7 +82,7 @@ Child::Child(const Launch& launch) {
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     outputs_[i] = Number(readEnd);
   }
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
@@ -88,11 +90,13 @@ Child::Child(const Launch& launch) {
   startup.hStdError = writeEnds[1];
   std::vector<std::string> arguments = {launch.program};
   arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-  std::string line = CommandLine(arguments);
-  std::string environment = EnvironmentBlock(launch.environment);
+  std::wstring line = platform::Widened(CommandLine(arguments));
+  std::wstring environment = EnvironmentBlock(launch.environment);
+  const std::wstring folder = platform::Widened(launch.folder);
   PROCESS_INFORMATION started{};
-  const BOOL spawned = CreateProcessA(launch.program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
-                                      launch.folder.empty() ? nullptr : launch.folder.c_str(), &startup, &started);
+  const BOOL spawned = CreateProcessW(platform::Widened(launch.program).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                      CREATE_UNICODE_ENVIRONMENT, environment.data(), folder.empty() ? nullptr : folder.c_str(),
+                                      &startup, &started);
   const DWORD error = GetLastError();
   CloseHandle(input);
   CloseHandle(writeEnds[0]);

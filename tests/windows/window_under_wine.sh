@@ -7,7 +7,8 @@
 # headless picture); a key does (also one pressed while drawing) and so does closing the
 # window, and the program exits 0. Made smaller, and first shown on a display too small for
 # the screen, the window keeps every line. Started with a console of its own, as Explorer
-# starts it, a program lets the console go and shows an error in a message box.
+# starts it, a program lets the console go and shows an error in a message box. All of it
+# from a folder of any name and length.
 #   window_under_wine.sh BIN_FOLDER CLOSE_WINDOW_EXE
 set -euo pipefail
 bin=$1
@@ -63,11 +64,11 @@ within() {
   return 1
 }
 
-# Starts PROGRAM on ADAPTER in its window, in $work; returns once the window shows, its X id
-# in $window.
+# Starts PROGRAM on ADAPTER in its window, in $work (from the folder FOLDER, if given);
+# returns once the window shows, its X id in $window.
 start() {
-  local program=$1 adapter=$2
-  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter exec wine "$bin/$program.exe" </dev/null >/dev/null 2>"$work/said") &
+  local program=$1 adapter=$2 folder=${3:-$bin}
+  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter exec wine "$folder/$program.exe" </dev/null >/dev/null 2>"$work/said") &
   program_pid=$!
   within 60 grep -q "bgi: window shown" "$work/said" || fail "$program: the window never showed: $(cat "$work/said")"
   window=$(xdotool search --name "^$program - " | head -1)
@@ -172,6 +173,17 @@ xdotool windowfocus --sync "$window"
 xdotool key space
 ends_well 300 "bandplot, a key pressed while drawing"
 
+# Unpacked into a folder with letters outside any code page and spaces, and into one whose
+# path is past 260 characters, a program finds its window module and shows its window.
+for place in "$work/Jürgen Ö/Łódź 東京" "$work/long$(printf '/%060d' 1 2 3 4 5)"; do
+  mkdir -p "$place"
+  cp -r "$bin" "$place/bin"
+  start fociplot vga "$place/bin"
+  xdotool windowfocus --sync "$window"
+  xdotool key space
+  ends_well 300 "fociplot from $place (${#place} characters)"
+done
+
 # As Explorer starts it: in a console of its own (wine's, a window titled with the program's
 # path), which goes; the error shows in a message box captioned with the program's name.
 (cd "$work" && BGI_ADAPTER=bogus exec wine start /wait /unix "$bin/fociplot.exe" </dev/null >/dev/null 2>&1) &
@@ -202,4 +214,4 @@ within 30 bash -c "import -window $window '$work/small.png' && [ \"\$(frame_line
   fail "fociplot on 600 x 400: $(frame_lines "$work/small.png") of the frame's lines show"
 wine "$close_window" fociplot >/dev/null || fail "cannot close the window"
 ends_well 20 "fociplot on 600 x 400, its window closed"
-echo "the window showed the pictures and ended on a key; double-clicked, an error showed in a box"
+echo "the window showed the pictures and ended on a key, also from a folder of any name and length; double-clicked, an error showed in a box"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/device.hpp"
-#include "platform/devices/snapshot/terminal_keyboard.hpp"
+#include "platform/terminal_keyboard.hpp"
 #include "platform/output_file.hpp"
 
 namespace platform {

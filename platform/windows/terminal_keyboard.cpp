@@ -1,25 +1,20 @@
+#include "platform/terminal_keyboard.hpp"
+
 #include <windows.h>
 
-#include "platform/devices/snapshot/terminal_keyboard.hpp"
+#include "platform/windows/console_control.hpp"
 
 namespace platform {
 
 namespace {
 
-// Shared with the control handler, which runs on a thread of its own, hence plain globals.
+// Shared with the console control handler (guarded by ConsoleControlHeld), hence plain globals.
 HANDLE console = nullptr;
 DWORD savedMode = 0;
-volatile LONG modeSaved = 0;
+bool modeSaved = false;
 
 void RestoreConsole() {
-  if (modeSaved != 0) SetConsoleMode(console, savedMode);
-}
-
-// Ctrl+C, Ctrl+Break, closing the console, logging off: the mode is put back, and the
-// system's own handling (ending the process) follows.
-BOOL WINAPI RestoreOnControl(DWORD) {
-  RestoreConsole();
-  return FALSE;
+  if (modeSaved) SetConsoleMode(console, savedMode);
 }
 
 bool IsModifier(WORD key) {
@@ -64,19 +59,19 @@ TerminalKeyboard::TerminalKeyboard() {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE || GetConsoleMode(input, &mode) == 0) return;
+  UndoOnConsoleControl(RestoreConsole);
+  const ConsoleControlHeld held;
   console = input;
   savedMode = mode;
-  modeSaved = 1;
-  SetConsoleCtrlHandler(RestoreOnControl, TRUE);
+  modeSaved = true;
   // One key counts, and typed-ahead keys do not echo over the output.
   SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
 }
 
 TerminalKeyboard::~TerminalKeyboard() {
-  if (modeSaved == 0) return;
+  const ConsoleControlHeld held;
   RestoreConsole();
-  SetConsoleCtrlHandler(RestoreOnControl, FALSE);
-  modeSaved = 0;
+  modeSaved = false;
 }
 
 bool TerminalKeyboard::InputWaiting(int timeoutMs) {
