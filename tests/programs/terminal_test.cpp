@@ -10,8 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -226,7 +228,12 @@ class OnTerminalEndedBy : public OnTerminal, public ::testing::WithParamInterfac
 
 TEST_P(OnTerminalEndedBy, TheSignalLeavesNoTemporaryFileAndTheTerminalAsItWas) {
   ASSERT_TRUE(WaitsForAKey());
-  ASSERT_EQ(kill(pid_, GetParam()), 0);
+  const bool sent = kill(pid_, GetParam()) == 0;
+#if defined(CURVEPLOTS_EMULATED)
+  // A user-mode emulator keeps the highest real-time signals of the host for itself.
+  if (!sent && errno == EINVAL) GTEST_SKIP() << "the emulator cannot send signal " << GetParam();
+#endif
+  ASSERT_TRUE(sent) << std::strerror(errno);
   const int status = WaitForExit();
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
   EXPECT_EQ(WTERMSIG(status), GetParam());
