@@ -75,8 +75,9 @@ void WaitUntilIdle(const std::vector<pid_t>& pids) {
     const double asked = sum(DemandSeconds);
     lastRan = ran - ranBefore;
     lastAsked = asked - askedBefore;
-    // Where a thread has gone, the sum of the threads' times is less than before.
-    if (lastRan < 0.01 && lastAsked >= 0 && lastAsked < 0.05) return;
+    // Where a thread has gone, the sum of the threads' times is less than before (by more than
+    // the rounding of the sums).
+    if (lastRan < 0.01 && lastAsked > -1e-6 && lastAsked < 0.05) return;
     ranBefore = ran;
     askedBefore = asked;
   }
