@@ -20,9 +20,13 @@ int Lose(Display* display) {
   std::exit(1);
 }
 
+int Ignore(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 void EndOnDisplayLoss() { XSetIOErrorHandler(Lose); }
+
+void IgnoreRequestErrors() { XSetErrorHandler(Ignore); }
 
 bool DisplayLost() { return lost; }
 

@@ -7,6 +7,11 @@ namespace platform {
 // would wait on the dead connection for ever (closing a window waits for the server's word).
 void EndOnDisplayLoss();
 
+// From now on an error the X server reports about a request leaves the program be: the window
+// is being taken down, and a request still on its way about it (an event sent to it) may find it
+// gone. Xlib's own way ends the program, a run that has finished well with exit code 1.
+void IgnoreRequestErrors();
+
 // Whether the display is gone, when nothing may ask it anything any more.
 bool DisplayLost();
 

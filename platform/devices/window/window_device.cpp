@@ -300,6 +300,7 @@ void WindowDevice::Close() { Shutdown(); }
 
 void WindowDevice::Shutdown() {
   if (!DisplayLost()) {
+    IgnoreRequestErrors();
     if (shownTexture_ != nullptr) SDL_DestroyTexture(shownTexture_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
