@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/adapter.hpp"
@@ -22,6 +24,12 @@ class Device {
   // Whether a keystroke is waiting, leaving it waiting. May block until one is, or until the
   // device has anything else to attend to (a window to redraw, say).
   virtual bool KeyWaiting() = 0;
+  // Whether a person watches the screen as it is drawn: only then does a paced drawing wait.
+  virtual bool Watched() const { return false; }
+  // The time a paced drawing keeps, and its waits between frames: time passes until
+  // `deadline` while the device attends to what it shows (redraws it, acts on its own keys).
+  virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
+  virtual void WaitUntil(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
   // Graphics close. Throws std::runtime_error when the device's result cannot be delivered.
   virtual void Close() = 0;
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/devices/display.hpp"
+#include "platform/timeline.hpp"
+#include "platform/work_clock.hpp"
 #include "platform/settings.hpp"
 #include "platform/devices/snapshot/snapshot_device.hpp"
 
@@ -18,8 +20,17 @@ constexpr std::int16_t kDetect = 0;
 constexpr std::int16_t kNotDetected = -2;
 constexpr std::int16_t kDeviceError = -6;
 
+// A watched drawing's time: each drawing call waits for the time of its work's frame.
+struct Pacing {
+  Timeline timeline;
+  std::chrono::steady_clock::time_point start;
+  std::uint64_t frame = 0;  // the frame reached
+};
+
 struct Graphics {
   bool open = false;
+  Pace pace;
+  std::optional<Pacing> pacing;
   Adapter adapter{};
   Screen screen;
   std::unique_ptr<Device> device;
@@ -40,6 +51,16 @@ void Require() {
   if (graphics.open) return;
   Say(stdout, "BGI Error: Graphics not initialized (use InitGraph)");
   std::exit(1);
+}
+
+// Before a drawing call: its time comes.
+void Due() {
+  if (!graphics.pacing) return;
+  Pacing& pacing = *graphics.pacing;
+  const std::uint64_t frame = pacing.timeline.FrameOf(workDone);
+  if (frame <= pacing.frame) return;
+  pacing.frame = frame;
+  graphics.device->WaitUntil(pacing.start + Timeline::TimeOf(frame));
 }
 
 void Drawn() { graphics.device->Changed(); }
@@ -90,6 +111,9 @@ void Enter(std::int16_t& driver, const MakeDevice& makeDevice) {
     return;
   }
   graphics.open = true;
+  graphics.pace = settings.pace.value_or(device->Watched() ? kWatchedPace : Pace::Instant());
+  graphics.pacing.reset();
+  workDone = 0;
   graphics.adapter = *adapter;
   graphics.device = std::move(device);
   graphics.x = graphics.y = 0;
@@ -104,6 +128,11 @@ void InitGraph(std::int16_t& driver, std::int16_t& /*mode: one per adapter*/, st
 
 void InitGraph(std::int16_t& driver, std::int16_t& /*mode*/, std::unique_ptr<Device> device) {
   Enter(driver, [&device](const Settings&) { return std::move(device); });
+}
+
+void PlanWork(std::uint64_t total, const std::array<std::chrono::milliseconds, kPeriodPcs>& onPcs) {
+  if (!graphics.open || !graphics.device->Watched() || graphics.pace == Pace::Instant()) return;
+  graphics.pacing = Pacing{Timeline(total, PaceTime(graphics.pace, onPcs)), graphics.device->Now()};
 }
 
 void CloseGraph() {
@@ -128,6 +157,7 @@ void GetAspectRatio(std::uint16_t& xAspect, std::uint16_t& yAspect) {
 
 void ClearDevice() {
   Require();
+  Due();
   graphics.screen.Fill(0);
   graphics.x = graphics.y = 0;
   Drawn();
@@ -135,6 +165,7 @@ void ClearDevice() {
 
 void SetBkColor(std::uint16_t colour) {
   Require();
+  Due();
   graphics.screen.SetBackground(static_cast<std::uint8_t>(colour & 0x0F));
   Drawn();
 }
@@ -146,6 +177,7 @@ void SetColor(std::uint16_t colour) {
 
 void PutPixel(std::int16_t x, std::int16_t y, std::uint16_t colour) {
   Require();
+  Due();
   graphics.screen.Set(x, y, static_cast<std::uint8_t>(colour & 0x0F));
   Drawn();
 }
@@ -158,6 +190,7 @@ void MoveTo(std::int16_t x, std::int16_t y) {
 
 void LineTo(std::int16_t x, std::int16_t y) {
   Require();
+  Due();
   graphics.screen.Line(graphics.x, graphics.y, x, y, graphics.colour);
   graphics.x = x;
   graphics.y = y;
@@ -166,6 +199,7 @@ void LineTo(std::int16_t x, std::int16_t y) {
 
 void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   Require();
+  Due();
   graphics.screen.Line(x1, y1, x2, y2, graphics.colour);
   Drawn();
 }

@@ -16,6 +16,13 @@ Settings ReadSettings() {
                                                               Join(kAnnounceValues, ", ") + ")"));
   }
   settings.announce = announce == "1";
+  if (const auto pace = Read(kPaceSetting)) {
+    settings.pace = ParsePace(*pace);
+    if (!settings.pace) {
+      throw std::invalid_argument(Problem(kPaceSetting, "unknown value " + Quoted(*pace) +
+                                                            " (known: instant, a time of 1s to 60m such as 10s or 2m, xt, at, 386)"));
+    }
+  }
   return settings;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/adapter.hpp"
+#include "platform/pace.hpp"
 #include "platform/setting_table.hpp"
 
 namespace platform {
@@ -16,13 +17,14 @@ inline constexpr std::string_view kAnnounceValues[] = {"0", "1"};
 inline constexpr Setting kAnnounceSetting{"BGI_ANNOUNCE", "", kAnnounceValues, "1: say on stderr when the window first shows the screen", ""};
 
 // The platform's settings, in the order --help lists them.
-inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kAnnounceSetting};
+inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kPaceSetting, kAnnounceSetting};
 
 // The settings as read from the environment.
 struct Settings {
   std::string adapter{kAdapterSetting.fallback};  // as given; InitGraph looks it up
   std::optional<std::string> snapshotPath;        // set: headless, no window
   bool announce = false;                          // 1; unset or 0: not
+  std::optional<Pace> pace;                       // unset: the device's own (kWatchedPace where watched)
 };
 
 // Throws std::invalid_argument, "VARIABLE: problem", for a value that is not one of the

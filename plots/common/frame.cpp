@@ -109,6 +109,7 @@ int Run(const PlotProgram& program, const Open& openGraphics) {
   }
   try {
     openGraphics();
+    platform::PlanWork(program.workload.Evaluations(), TimesOnPeriodPcs(program.workload));
     platform::ClearDevice();
     platform::SetBkColor(kWhite);
     platform::SetColor(program.drawingColour);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -55,7 +56,7 @@ class InAWindow : public ::testing::Test {
 
   // The program, once its window shows; null, with the test failed, if it never does.
   std::unique_ptr<Child> Start(const char* path, std::vector<std::string> environment = {}, const std::string& folder = "") {
-    environment.insert(environment.begin(), {server_->Variable(), "BGI_ANNOUNCE=1", "BGI_SNAPSHOT=", "BGI_ADAPTER="});
+    environment.insert(environment.begin(), {server_->Variable(), "BGI_ANNOUNCE=1", "BGI_SNAPSHOT=", "BGI_ADAPTER=", "BGI_PACE=instant"});
     environment.push_back(WithoutLeakChecks());
     auto child = std::make_unique<Child>(Launch{path, {}, environment, testing_support::kNoInput, folder});
     if (child->WaitForOutput("bgi: window shown", 60s)) return child;
@@ -111,6 +112,22 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   const testing_support::ProcessResult result = child->Wait(20s);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+// At a pace the drawing takes that time, from the window's showing to its title's saying it is
+// done, and sleeps through it. (What it shows meanwhile: tests/plots/pace_test.cpp.)
+TEST_F(InAWindow, APacedDrawingTakesItsTimeAsleep) {
+  const auto child = Start(FOCIPLOT_PATH, {"BGI_PACE=10s"});
+  ASSERT_NE(child, nullptr);
+  const auto shown = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 60s)) << "the drawing never finished";
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+  const double cpu = testing_support::CpuSeconds(child->Pid());
+  std::printf("paced fociplot: %.2f s for 10s, %.1f%% of it on a processor\n", wall, 100 * cpu / wall);
+  EXPECT_NEAR(wall, 10, 1) << "10s, within 10%";
+  EXPECT_LE(cpu, 0.1 * wall) << "a paced drawing sleeps between its frames";
+  server_->Type(WindowOf("fociplot"), "a");
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
 }
 
 // SDL's own variables still choose how the window is drawn.

@@ -68,7 +68,7 @@ within() {
 # returns once the window shows, its X id in $window.
 start() {
   local program=$1 adapter=$2 folder=${3:-$bin}
-  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter exec wine "$folder/$program.exe" </dev/null >/dev/null 2>"$work/said") &
+  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_PACE=instant BGI_ADAPTER=$adapter exec wine "$folder/$program.exe" </dev/null >/dev/null 2>"$work/said") &
   program_pid=$!
   within 60 grep -q "bgi: window shown" "$work/said" || fail "$program: the window never showed: $(cat "$work/said")"
   window=$(xdotool search --name "^$program - " | head -1)

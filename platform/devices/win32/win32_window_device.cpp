@@ -1,6 +1,7 @@
 #include "platform/devices/win32/win32_window_device.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +171,7 @@ LRESULT Win32WindowDevice::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_SYSCHAR:
       return 0;  // no menu mode for Alt or F10: its modal loop would stop the drawing
     case WM_CLOSE:
+      closedByUser_ = true;
       keyPressed_ = true;  // the window stays until graphics close
       return 0;
     case WM_DPICHANGED:
@@ -328,6 +330,17 @@ bool Win32WindowDevice::KeyWaiting() {
   if (keyPressed_) return true;
   MsgWaitForMultipleObjects(0, nullptr, FALSE, kKeyWaitMs, QS_ALLINPUT);  // sleeps until something happens
   return false;
+}
+
+// Between a paced drawing's frames: the window stays live, and sleeps until something happens.
+void Win32WindowDevice::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    HandleMessages();
+    if (stale_) Present();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (closedByUser_ || left.count() <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<std::int64_t>(left.count(), kKeyWaitMs)), QS_ALLINPUT);
+  }
 }
 
 void Win32WindowDevice::Close() { Shutdown(); }

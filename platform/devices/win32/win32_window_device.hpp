@@ -26,6 +26,8 @@ class Win32WindowDevice : public Device, NonCopyable {
   void Changed() override;
   bool KeyWaiting() override;
   void Close() override;
+  bool Watched() const override { return true; }
+  void WaitUntil(std::chrono::steady_clock::time_point deadline) override;
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -57,6 +59,7 @@ class Win32WindowDevice : public Device, NonCopyable {
   bool finished_ = false;  // the program waits for a key
   bool fullscreen_ = false;
   bool keyPressed_ = false;
+  bool closedByUser_ = false;  // the rest of the drawing is not waited for
 };
 
 }  // namespace platform

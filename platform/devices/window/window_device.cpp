@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -192,11 +194,12 @@ void WindowDevice::Present() {
 
 void WindowDevice::ShowWhole(int scale, Size output) {
   const int width = screen_->Width();
+  std::array<std::uint32_t, 16> colours{};  // a paced drawing shows the whole screen 25 times a second
+  for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
   for (int y = 0; y < screen_->Height(); ++y) {
-    for (int x = 0; x < width; ++x) {
-      pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-          0xFF000000U | screen_->Rgb(x, y);
-    }
+    const std::span<const std::uint8_t> row = screen_->Row(y);
+    std::transform(row.begin(), row.end(), pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width,
+                   [&colours](std::uint8_t index) { return colours[index & 0x0F]; });
   }
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width * static_cast<int>(sizeof(std::uint32_t)));
   const int shownWidth = scale * width;
@@ -294,6 +297,19 @@ bool WindowDevice::KeyWaiting() {
   if (closedByUser_ || SDL_HasEvent(SDL_KEYDOWN) == SDL_TRUE) return true;
   SDL_WaitEventTimeout(nullptr, kKeyWaitMs);  // sleeps until something happens, leaving it queued
   return false;
+}
+
+// Between a paced drawing's frames: the window stays live, and sleeps. Not until an event: a
+// key kept for the program stays queued and would wake it at once.
+void WindowDevice::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (stale_) Present();
+    HandleEvents();
+    if (stale_) Present();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (closedByUser_ || left.count() <= 0) return;
+    SDL_Delay(static_cast<Uint32>(std::min<std::int64_t>(left.count(), kKeyWaitMs)));
+  }
 }
 
 void WindowDevice::Close() { Shutdown(); }

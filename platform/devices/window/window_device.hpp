@@ -29,6 +29,8 @@ class WindowDevice : public Device, NonCopyable {
   void Changed() override;
   bool KeyWaiting() override;
   void Close() override;
+  bool Watched() const override { return true; }
+  void WaitUntil(std::chrono::steady_clock::time_point deadline) override;
 
  private:
   struct Size {
