@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/animation.hpp"
 #include "platform/devices/display.hpp"
+#include "platform/output_file.hpp"
 #include "platform/timeline.hpp"
 #include "platform/work_clock.hpp"
 #include "platform/settings.hpp"
@@ -27,10 +29,18 @@ struct Pacing {
   std::uint64_t frame = 0;  // the frame reached
 };
 
+// The animation's frames, cut by the same work at the pace in force, or 10s.
+struct Animating {
+  std::unique_ptr<Animation> animation;
+  Timeline timeline{1, kWatchedPace.lasting};
+  std::uint64_t frame = 0;  // the frame reached
+};
+
 struct Graphics {
   bool open = false;
   Pace pace;
   std::optional<Pacing> pacing;
+  std::optional<Animating> animating;
   Adapter adapter{};
   Screen screen;
   std::unique_ptr<Device> device;
@@ -53,8 +63,16 @@ void Require() {
   std::exit(1);
 }
 
-// Before a drawing call: its time comes.
+// Before a drawing call: its time comes. The animation's frame ends with the screen as it stands.
 void Due() {
+  if (graphics.animating) {
+    Animating& animating = *graphics.animating;
+    const std::uint64_t frame = animating.timeline.FrameOf(workDone);
+    if (frame > animating.frame) {
+      animating.animation->Shown(graphics.screen, animating.frame);
+      animating.frame = frame;
+    }
+  }
   if (!graphics.pacing) return;
   Pacing& pacing = *graphics.pacing;
   const std::uint64_t frame = pacing.timeline.FrameOf(workDone);
@@ -83,6 +101,21 @@ std::unique_ptr<Device> ChooseDevice(const Settings& settings) {
   return MakeDisplayDevice(settings);
 }
 
+// An animation that cannot be written is refused before anything is drawn, as the snapshot is;
+// so is one that would be written into the snapshot's file.
+std::unique_ptr<Animation> StartAnimation(const Settings& settings, const Adapter& adapter) {
+  const std::string& path = *settings.animationPath;
+  if (settings.snapshotPath && SameFile(path, *settings.snapshotPath)) {
+    throw Device::Unavailable(Problem(kAnimationSetting, QuotedPath(path) + " is the file " + std::string(kSnapshotSetting.variable) +
+                                                             " names too: one would overwrite the other"));
+  }
+  try {
+    return MakeAnimation(path, adapter);
+  } catch (const std::runtime_error& refused) {
+    throw Device::Unavailable(Problem(kAnimationSetting, refused.what()));
+  }
+}
+
 // The device is made only once the adapter is known: an unknown adapter is the one error told.
 template <class MakeDevice>
 void Enter(std::int16_t& driver, const MakeDevice& makeDevice) {
@@ -101,7 +134,9 @@ void Enter(std::int16_t& driver, const MakeDevice& makeDevice) {
   }
   graphics.screen = Screen(adapter->maxX + 1, adapter->maxY + 1);
   std::unique_ptr<Device> device;
+  std::optional<Animating> animating;
   try {
+    if (settings.animationPath) animating = Animating{StartAnimation(settings, *adapter)};
     device = makeDevice(settings);
     device->Open(graphics.screen, *adapter);
   } catch (const Device::Unavailable& unavailable) {
@@ -113,6 +148,7 @@ void Enter(std::int16_t& driver, const MakeDevice& makeDevice) {
   graphics.open = true;
   graphics.pace = settings.pace.value_or(device->Watched() ? kWatchedPace : Pace::Instant());
   graphics.pacing.reset();
+  graphics.animating = std::move(animating);
   workDone = 0;
   graphics.adapter = *adapter;
   graphics.device = std::move(device);
@@ -131,7 +167,12 @@ void InitGraph(std::int16_t& driver, std::int16_t& /*mode*/, std::unique_ptr<Dev
 }
 
 void PlanWork(std::uint64_t total, const std::array<std::chrono::milliseconds, kPeriodPcs>& onPcs) {
-  if (!graphics.open || !graphics.device->Watched() || graphics.pace == Pace::Instant()) return;
+  if (!graphics.open) return;
+  if (graphics.animating) {
+    const Pace pace = graphics.pace == Pace::Instant() ? kWatchedPace : graphics.pace;
+    graphics.animating->timeline = Timeline(total, PaceTime(pace, onPcs));
+  }
+  if (!graphics.device->Watched() || graphics.pace == Pace::Instant()) return;
   graphics.pacing = Pacing{Timeline(total, PaceTime(graphics.pace, onPcs)), graphics.device->Now()};
 }
 
@@ -139,11 +180,28 @@ void CloseGraph() {
   if (!graphics.open) return;
   graphics.open = false;
   const std::unique_ptr<Device> device = std::move(graphics.device);
-  device->Close();
+  std::optional<Animating> animating = std::move(graphics.animating);
+  graphics.animating.reset();
+  // Each output is delivered if it can be, and every failure told, one a line.
+  std::string failures;
+  if (animating) {
+    try {
+      animating->animation->Finish(graphics.screen, animating->frame);
+    } catch (const std::runtime_error& failure) {
+      failures = failure.what();
+    }
+  }
+  try {
+    device->Close();
+  } catch (const std::runtime_error& failure) {
+    failures += (failures.empty() ? "" : "\n") + std::string(failure.what());
+  }
+  if (!failures.empty()) throw std::runtime_error(failures);
 }
 
 void AbandonGraph() {
   graphics.open = false;
+  graphics.animating.reset();
   graphics.device.reset();
 }
 

@@ -10,6 +10,7 @@ Settings ReadSettings() {
   Settings settings;
   if (auto adapter = Read(kAdapterSetting)) settings.adapter = *adapter;
   settings.snapshotPath = Read(kSnapshotSetting);
+  settings.animationPath = Read(kAnimationSetting);
   const std::string announce = Read(kAnnounceSetting).value_or("0");
   if (std::find(std::begin(kAnnounceValues), std::end(kAnnounceValues), announce) == std::end(kAnnounceValues)) {
     throw std::invalid_argument(Problem(kAnnounceSetting, "unknown value " + Quoted(announce) + " (known: " +

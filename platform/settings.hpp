@@ -13,17 +13,20 @@ namespace platform {
 inline constexpr Setting kAdapterSetting{"BGI_ADAPTER", "", kAdapterNames, "the screen to draw on", kAdapters[0].name};
 inline constexpr Setting kSnapshotSetting{
     "BGI_SNAPSHOT", "FILE.png", {}, "draw headless and write the screen to FILE.png at the end", ""};
+inline constexpr Setting kAnimationSetting{
+    "BGI_ANIMATION", "FILE.gif", {}, "write the drawing as it unfolds to FILE.gif, at the pace (10s where it is instant)", ""};
 inline constexpr std::string_view kAnnounceValues[] = {"0", "1"};
 inline constexpr Setting kAnnounceSetting{"BGI_ANNOUNCE", "", kAnnounceValues, "1: say on stderr when the window first shows the screen", ""};
 
 // The platform's settings, in the order --help lists them.
-inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kPaceSetting, kAnnounceSetting};
+inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kPaceSetting, kAnimationSetting, kAnnounceSetting};
 
 // The settings as read from the environment.
 struct Settings {
   std::string adapter{kAdapterSetting.fallback};  // as given; InitGraph looks it up
   std::optional<std::string> snapshotPath;        // set: headless, no window
   bool announce = false;                          // 1; unset or 0: not
+  std::optional<std::string> animationPath;
   std::optional<Pace> pace;                       // unset: the device's own (kWatchedPace where watched)
 };
 

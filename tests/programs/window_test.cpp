@@ -12,9 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -120,14 +122,38 @@ TEST_F(InAWindow, APacedDrawingTakesItsTimeAsleep) {
   const auto child = Start(FOCIPLOT_PATH, {"BGI_PACE=10s"});
   ASSERT_NE(child, nullptr);
   const auto shown = std::chrono::steady_clock::now();
+  const double cpuAtStart = testing_support::CpuSeconds(child->Pid());  // the start's own, not the pace's
   ASSERT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 60s)) << "the drawing never finished";
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
-  const double cpu = testing_support::CpuSeconds(child->Pid());
+  const double cpu = testing_support::CpuSeconds(child->Pid()) - cpuAtStart;
   std::printf("paced fociplot: %.2f s for 10s, %.1f%% of it on a processor\n", wall, 100 * cpu / wall);
   EXPECT_NEAR(wall, 10, 1) << "10s, within 10%";
   EXPECT_LE(cpu, 0.1 * wall) << "a paced drawing sleeps between its frames";
   server_->Type(WindowOf("fociplot"), "a");
   EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
+// The animation's frames are cut by the work, not by the clock: a window's run, instant or
+// paced, gives the bytes of a headless one.
+TEST_F(InAWindow, TheAnimationOfAWindowIsTheHeadlessOne) {
+  if (std::string_view(CURVEPLOTS_ANIMATION_WRITER) != "gif") GTEST_SKIP() << "this build writes no animation";
+  const testing_support::TempFolder temp;
+  const std::string headless = temp.Path() + "/headless.gif";
+  ASSERT_EQ(testing_support::RunProcess({SCANPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/s.png", "BGI_ANIMATION=" + headless}})
+                .exitCode,
+            0);
+  const std::string shown = temp.Path() + "/window.gif";
+  const auto child = Start(SCANPLOT_PATH, {"BGI_ANIMATION=" + shown});
+  ASSERT_NE(child, nullptr);
+  WaitUntilShown(*child);
+  server_->Type(WindowOf("scanplot"), "a");
+  ASSERT_EQ(child->Wait(20s).exitCode, 0);
+  const auto bytes = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  EXPECT_FALSE(bytes(headless).empty());
+  EXPECT_EQ(bytes(shown), bytes(headless));
 }
 
 // SDL's own variables still choose how the window is drawn.

@@ -234,9 +234,10 @@ void Win32WindowDevice::ToggleFullscreen() {
   stale_ = true;
 }
 
+// A paced drawing's frames are shown by the waits between them, each once it is whole.
 void Win32WindowDevice::Changed() {
   stale_ = true;
-  if (GetTickCount64() - lastPresentMs_ >= kFrameMs) Present();
+  if (!paced_ && GetTickCount64() - lastPresentMs_ >= kFrameMs) Present();
 }
 
 void Win32WindowDevice::Present() {
@@ -334,6 +335,7 @@ bool Win32WindowDevice::KeyWaiting() {
 
 // Between a paced drawing's frames: the window stays live, and sleeps until something happens.
 void Win32WindowDevice::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  paced_ = true;
   for (;;) {
     HandleMessages();
     if (stale_) Present();

@@ -55,6 +55,7 @@ class Win32WindowDevice : public Device, NonCopyable {
   WINDOWPLACEMENT placement_{};  // where the window was before it filled the display
   ULONGLONG lastPresentMs_ = 0;
   bool stale_ = false;  // the screen changed since it was last shown
+  bool paced_ = false;  // the drawing waits between frames
   bool shown_ = false;
   bool finished_ = false;  // the program waits for a key
   bool fullscreen_ = false;

@@ -158,9 +158,10 @@ void WindowDevice::FitTheDesktop() {
                         room.y + room.top + (room.height - room.top - room.bottom - size.height) / 2);
 }
 
+// A paced drawing's frames are shown by the waits between them, each once it is whole.
 void WindowDevice::Changed() {
   stale_ = true;
-  if (SDL_GetTicks64() - lastPresentMs_ >= kFrameMs) Present();
+  if (!paced_ && SDL_GetTicks64() - lastPresentMs_ >= kFrameMs) Present();
 }
 
 // Letterboxed: the largest whole scale that fits, or below 1 the largest size that does.
@@ -302,6 +303,7 @@ bool WindowDevice::KeyWaiting() {
 // Between a paced drawing's frames: the window stays live, and sleeps. Not until an event: a
 // key kept for the program stays queued and would wake it at once.
 void WindowDevice::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  paced_ = true;
   for (;;) {
     if (stale_) Present();
     HandleEvents();

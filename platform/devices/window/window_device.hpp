@@ -77,6 +77,7 @@ class WindowDevice : public Device, NonCopyable {
   std::vector<std::uint32_t> pixels_;
   std::uint64_t lastPresentMs_ = 0;
   bool stale_ = false;  // the screen changed since it was last shown
+  bool paced_ = false;  // the drawing waits between frames
   bool shown_ = false;
   bool finished_ = false;  // the program waits for a key
   bool closedByUser_ = false;
