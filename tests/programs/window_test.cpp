@@ -197,6 +197,20 @@ TEST_F(InAWindow, WaitingUsesAlmostNoProcessorAndClosingTheWindowEndsIt) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
+// Closed as soon as its title says it is finished, as a user may: nothing that was on its way
+// to the X server about the window may outlive it (bench/window_exit_stress.sh runs this many
+// times on a loaded machine).
+TEST_F(InAWindow, AFinishedWindowClosedAtOnceEndsWellSayingNothing) {
+  const auto child = Start(SCANPLOT_PATH);
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 120s)) << "the drawing never finished";
+  server_->Close(WindowOf("scanplot"));
+  const testing_support::ProcessResult result = child->Wait(20s);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "bgi: window shown\n");
+}
+
 TEST_F(InAWindow, AKeyPressedDuringTheDrawingEndsTheWaitAtOnce) {
   const auto child = Start(FOCIPLOT_PATH);
   ASSERT_NE(child, nullptr);

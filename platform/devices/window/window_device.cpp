@@ -1,6 +1,8 @@
 #include "platform/devices/window/window_device.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -74,6 +76,7 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   ChooseVideoDriver();
+  WatchTheDisplay();
   if (const std::optional<std::string> failure = StartVideo()) {
     SDL_Quit();  // what the hints and a failed start hold
     throw Unavailable("no display to open a window on (" + *failure + ")", hint);
@@ -84,7 +87,6 @@ void WindowDevice::Open(const Screen& screen, const Adapter& adapter) {
     SDL_Quit();
     throw Unavailable("no display to open a window on (video driver '" + std::string(driver) + "')", hint);
   }
-  if (driver == "x11") EndOnDisplayLoss();
   screen_ = &screen;
   adapter_ = adapter;
   shownScreen_ = ShownScreen(screen, adapter);
@@ -284,16 +286,30 @@ void WindowDevice::ToggleFullscreen() {
 }
 
 bool WindowDevice::KeyWaiting() {
-  if (!finished_) {
+  if (stale_) Present();
+  if (!finished_) {  // once the last frame shows
     finished_ = true;
     SDL_SetWindowTitle(window_, WindowTitle(adapter_, WindowState::kFinished).c_str());
   }
-  if (stale_) Present();
   HandleEvents();
   if (stale_) Present();
   if (closedByUser_ || SDL_HasEvent(SDL_KEYDOWN) == SDL_TRUE) return true;
-  SDL_WaitEventTimeout(nullptr, kKeyWaitMs);  // sleeps until something happens, leaving it queued
+  WaitForEvents();
   return false;
+}
+
+// Until the display has something to say, or a while. Not SDL_WaitEventTimeout: an event
+// queued while it waits makes SDL wake itself with a request on a second connection, which
+// may reach the server after the window it names is gone.
+void WindowDevice::WaitForEvents() {
+  SDL_SysWMinfo system;
+  SDL_VERSION(&system.version);
+  if (SDL_GetWindowWMInfo(window_, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11) {
+    pollfd connection{ConnectionNumber(system.info.x11.display), POLLIN, 0};
+    poll(&connection, 1, kKeyWaitMs);
+  } else {
+    SDL_Delay(kKeyWaitMs);
+  }
 }
 
 void WindowDevice::Close() { Shutdown(); }

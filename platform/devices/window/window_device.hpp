@@ -61,6 +61,7 @@ class WindowDevice : public Device, NonCopyable {
   void ShowPixels(Size shown, Size output);
   void HandleEvents();
   void ToggleFullscreen();
+  void WaitForEvents();
   void Shutdown();
 
   WindowHost host_;
