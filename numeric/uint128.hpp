@@ -4,10 +4,13 @@
 // a 64 x 64 -> 128 product, shifts (right with a sticky bit) and a 128 / 64 division with
 // remainder. The product and the division use the compiler's 128-bit integer where there is
 // one; elsewhere (32-bit targets, MSVC), or with NUMERIC_PORTABLE_UINT128 defined, they are
-// composed from 64-bit operations. Both implementations stay visible for the tests.
+// composed from 64-bit operations. Both implementations stay visible for the tests. The
+// division whose quotient fits 64 bits, the one the arithmetic needs, is x86-64's instruction
+// there at run time.
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SIZEOF_INT128__)
 #define NUMERIC_HAVE_INT128 1
@@ -108,6 +111,30 @@ constexpr Division Divide(UInt128 numerator, std::uint64_t divisor) {
 }
 
 }  // namespace portable
+
+// The narrow division as the target does it at run time: x86-64 divides 128 by 64 bits in one
+// instruction, which the compiler never emits for it (the quotient could overflow; here it
+// cannot), where its 128-bit division calls the runtime library.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && !defined(NUMERIC_PORTABLE_UINT128)
+inline std::uint64_t RunTimeDivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                         std::uint64_t& remainder) {
+  std::uint64_t quotient = 0;
+  __asm__("divq %[divisor]" : "=a"(quotient), "=d"(remainder) : [divisor] "rm"(divisor), "a"(low), "d"(high) : "cc");
+  return quotient;
+}
+#else
+inline std::uint64_t RunTimeDivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                         std::uint64_t& remainder) {
+  return portable::DivideNarrow(high, low, divisor, remainder);
+}
+#endif
+
+// (high * 2^64 + low) / divisor where high < divisor, so that the quotient fits 64 bits.
+constexpr std::uint64_t DivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                     std::uint64_t& remainder) {
+  if (std::is_constant_evaluated()) return portable::DivideNarrow(high, low, divisor, remainder);
+  return RunTimeDivideNarrow(high, low, divisor, remainder);
+}
 
 #if NUMERIC_HAVE_INT128
 namespace native {
