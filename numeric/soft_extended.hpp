@@ -57,8 +57,9 @@ constexpr Unpacked Unpack(Bits80 b) {
 }
 
 // Round to nearest, ties to even: whether the tail carries the significand up by one.
+// Bitwise, not short-circuit: a random tail would mispredict a branch half the time.
 constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
-  return tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0);
+  return (tail.bits > Tail::kHalf) | ((tail.bits == Tail::kHalf) & ((sig & 1U) != 0));
 }
 
 // Results below the normal range: denormalised first, then rounded once.
@@ -76,12 +77,10 @@ constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
 [[gnu::always_inline]] constexpr Bits80 RoundPack(bool sign, int exp, std::uint64_t sig, Tail tail) {
   if (exp <= 0) [[unlikely]]
     return RoundPackTiny(sign, exp, sig, tail);
-  if (RoundsUp(sig, tail)) {
-    ++sig;
-    if (sig == 0) {  // carried out of the top: the significand became a power of two
-      sig = ExtendedFormat::kLeadingBit;
-      ++exp;
-    }
+  sig += RoundsUp(sig, tail) ? 1U : 0U;
+  if (sig == 0) [[unlikely]] {  // carried out of the top: the significand became a power of two
+    sig = ExtendedFormat::kLeadingBit;
+    ++exp;
   }
   if (exp >= ExtendedFormat::kMaxExponent) [[unlikely]]
     return Infinity(sign);
@@ -220,9 +219,11 @@ constexpr Bits80 Sub(Bits80 a, Bits80 b) { return AddSigned(a, b, true); }
 
 [[gnu::always_inline]] constexpr Bits80 MulUnpacked(bool sign, const Unpacked& a, const Unpacked& b) {
   const UInt128 product = wide::Multiply(a.sig, b.sig);  // in [2^126, 2^128)
-  const int exp = a.exp + b.exp - ExtendedFormat::kBias;
-  if ((product.high & ExtendedFormat::kLeadingBit) != 0) return RoundPack128(sign, exp + 1, product);
-  return RoundPack128(sign, exp, wide::ShiftLeft(product, 1));
+  // Shifted up by one where its leading bit is bit 126, without a branch: that is about as
+  // likely as not.
+  const unsigned shift = static_cast<unsigned>(product.high >> 63) ^ 1U;
+  const UInt128 normalised{(product.high << shift) | ((product.low >> 63) & shift), product.low << shift};
+  return RoundPack128(sign, a.exp + b.exp - ExtendedFormat::kBias + 1 - static_cast<int>(shift), normalised);
 }
 
 // Products with a zero, subnormal, infinite or NaN operand.
