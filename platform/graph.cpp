@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/animation.hpp"
-#include "platform/devices/display.hpp"
+#include "platform/display.hpp"
 #include "platform/output_file.hpp"
 #include "platform/timeline.hpp"
 #include "platform/work_clock.hpp"

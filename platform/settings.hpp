@@ -17,15 +17,22 @@ inline constexpr Setting kAnimationSetting{
     "BGI_ANIMATION", "FILE.gif", {}, "write the drawing as it unfolds to FILE.gif, at the pace (10s where it is instant)", ""};
 inline constexpr std::string_view kAnnounceValues[] = {"0", "1"};
 inline constexpr Setting kAnnounceSetting{"BGI_ANNOUNCE", "", kAnnounceValues, "1: say on stderr when the window first shows the screen", ""};
+inline constexpr std::string_view kScaleValues[] = {"fill", "whole"};
+inline constexpr Setting kScaleSetting{
+    "BGI_SCALE", "", kScaleValues, "a window's screen: fill it sharply, or whole: whole multiples of a pixel only", "fill"};
+inline constexpr Setting kScreenshotsSetting{
+    "BGI_SCREENSHOTS", "FOLDER", {}, "where Ctrl+F5 writes the screen (default: curveplots in the Pictures folder)", ""};
 
 // The platform's settings, in the order --help lists them.
-inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kPaceSetting, kAnimationSetting, kAnnounceSetting};
+inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kPaceSetting, kAnimationSetting,
+                                      kAnnounceSetting, kScaleSetting, kScreenshotsSetting};
 
 // The settings as read from the environment.
 struct Settings {
   std::string adapter{kAdapterSetting.fallback};  // as given; InitGraph looks it up
   std::optional<std::string> snapshotPath;        // set: headless, no window
   bool announce = false;                          // 1; unset or 0: not
+  bool wholeScale = false;                        // BGI_SCALE=whole
   std::optional<std::string> animationPath;
   std::optional<Pace> pace;                       // unset: the device's own (kWatchedPace where watched)
 };
