@@ -14,6 +14,7 @@
 
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/program_paths.hpp"
 
 namespace {
 
@@ -21,12 +22,8 @@ using testing_support::ProcessResult;
 using testing_support::RunProcess;
 namespace fs = std::filesystem;
 
-struct Program {
-  const char* name;
-  const char* path;
-};
-
-const Program kPrograms[] = {{"bandplot", BANDPLOT_PATH}, {"scanplot", SCANPLOT_PATH}, {"fociplot", FOCIPLOT_PATH}};
+using Program = testing_support::ProgramPath;
+constexpr auto& kPrograms = testing_support::kProgramPaths;
 
 // The animation as a viewer shows it: each frame drawn over the ones before.
 struct Animation {
