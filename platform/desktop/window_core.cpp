@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kKeyWaitMs = 10;
 constexpr std::uint64_t kMessageMs = 4000;  // how long the title tells what a window key did
+constexpr std::uint64_t kDrawingShare = 3;     // a frame's time to the drawing's between frames, at least
 
 }  // namespace
 
@@ -37,10 +38,13 @@ void WindowCore::Open(const Screen& screen, const Adapter& adapter) {
   Present();
 }
 
-// A paced drawing's frames are shown by the waits between them, each once it is whole.
+// At most once a frame; and a frame that takes long to make (a large window filled smoothly)
+// comes less often, so that the drawing keeps three quarters of the time at least. A paced
+// drawing's frames are shown by the waits between them instead, each once it is whole.
 void WindowCore::Changed() {
   stale_ = true;
-  if (!paced_ && system_->NowMs() - lastPresentMs_ >= static_cast<std::uint64_t>(kFrameMs)) Present();
+  const std::uint64_t interval = std::max(static_cast<std::uint64_t>(kFrameMs), kDrawingShare * presentMs_);
+  if (!paced_ && system_->NowMs() - lastPresentMs_ >= interval) Present();
 }
 
 // Between a paced drawing's frames the window stays live: it shows what changed, acts on its
@@ -58,6 +62,7 @@ void WindowCore::WaitUntil(std::chrono::steady_clock::time_point deadline) {
 }
 
 void WindowCore::Present() {
+  const std::uint64_t started = system_->NowMs();
   const ScreenLayout layout = LayoutIn(shownScreen_, system_->Inside(), host_.wholeScale);
   WindowPicture picture{{}, layout.width, layout.height, 1, 1, layout.left, layout.top};
   switch (layout.way) {
@@ -93,6 +98,7 @@ void WindowCore::Present() {
   picture.pixels = pixels_;
   system_->Show(picture);
   lastPresentMs_ = system_->NowMs();
+  presentMs_ = lastPresentMs_ - started;
   stale_ = false;
   if (!shown_ && host_.announce) Say("window shown");
   shown_ = true;
