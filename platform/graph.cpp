@@ -78,7 +78,7 @@ void Due() {
   const std::uint64_t frame = pacing.timeline.FrameOf(workDone);
   if (frame <= pacing.frame) return;
   pacing.frame = frame;
-  graphics.device->WaitUntil(pacing.start + Timeline::TimeOf(frame));
+  graphics.device->WaitUntil(pacing.start + Timeline::TimeOf(frame), workDone);
 }
 
 void Drawn() { graphics.device->Changed(); }
@@ -166,14 +166,17 @@ void InitGraph(std::int16_t& driver, std::int16_t& /*mode*/, std::unique_ptr<Dev
   Enter(driver, [&device](const Settings&) { return std::move(device); });
 }
 
-void PlanWork(std::uint64_t total, const std::array<std::chrono::milliseconds, kPeriodPcs>& onPcs) {
+void PlanWork(std::uint64_t total, std::uint32_t lines, std::uint8_t passes,
+              const std::array<std::chrono::milliseconds, kPeriodPcs>& onPcs) {
   if (!graphics.open) return;
   if (graphics.animating) {
     const Pace pace = graphics.pace == Pace::Instant() ? kWatchedPace : graphics.pace;
     graphics.animating->timeline = Timeline(total, PaceTime(pace, onPcs));
   }
   if (!graphics.device->Watched() || graphics.pace == Pace::Instant()) return;
-  graphics.pacing = Pacing{Timeline(total, PaceTime(graphics.pace, onPcs)), graphics.device->Now()};
+  const std::chrono::milliseconds time = PaceTime(graphics.pace, onPcs);
+  graphics.device->Planned({total, time, lines, passes});
+  graphics.pacing = Pacing{Timeline(total, time), graphics.device->Now()};
 }
 
 void CloseGraph() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -17,7 +18,9 @@ namespace platform {
 namespace {
 
 constexpr int kKeyWaitMs = 10;
-constexpr std::uint64_t kMessageMs = 4000;  // how long the title tells what a window key did
+constexpr std::uint64_t kMessageMs = 4000;
+constexpr double kSlowest = 1.0 / 64;  // of the pace set
+constexpr double kFastest = 64;  // how long the title tells what a window key did
 constexpr std::uint64_t kDrawingShare = 3;     // a frame's time to the drawing's between frames, at least
 
 }  // namespace
@@ -47,17 +50,40 @@ void WindowCore::Changed() {
   if (!paced_ && system_->NowMs() - lastPresentMs_ >= interval) Present();
 }
 
+void WindowCore::Planned(const DrawingPlan& plan) {
+  plan_ = plan;
+  anchorPlanMs_ = 0;
+  anchorMs_ = system_->NowMs();
+}
+
+double WindowCore::PlanMs() {
+  return paused_ ? anchorPlanMs_ : anchorPlanMs_ + speed_ * static_cast<double>(system_->NowMs() - anchorMs_);
+}
+
+void WindowCore::Anchor() {
+  anchorPlanMs_ = PlanMs();
+  anchorMs_ = system_->NowMs();
+}
+
+std::chrono::steady_clock::time_point WindowCore::Now() {
+  using Clock = std::chrono::steady_clock;
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(PlanMs())));
+}
+
 // Between a paced drawing's frames the window stays live: it shows what changed, acts on its
-// own keys, and sleeps.
-void WindowCore::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+// own keys, tells the progress, and sleeps.
+void WindowCore::WaitUntil(std::chrono::steady_clock::time_point deadline, std::uint64_t workDone) {
   paced_ = true;
+  workDone_ = workDone;
+  const double deadlineMs = std::chrono::duration<double, std::milli>(deadline.time_since_epoch()).count();
   for (;;) {
     if (stale_) Present();
     HandleEvents();
     if (stale_) Present();
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (closed_ || left.count() <= 0) return;
-    system_->Wait(static_cast<int>(std::min<std::int64_t>(left.count(), kKeyWaitMs)));
+    const double left = deadlineMs - PlanMs();
+    if (closed_ || finishing_ || left <= 0) return;
+    const double wall = paused_ ? kKeyWaitMs : std::ceil(left / speed_);
+    system_->Wait(static_cast<int>(std::clamp(wall, 1.0, static_cast<double>(kKeyWaitMs))));
   }
 }
 
@@ -140,6 +166,26 @@ void WindowCore::Act(KeyRole role) {
       system_->SetFullscreen(fullscreen_);
       stale_ = true;
       break;
+    case KeyRole::kPause:
+      if (!Pacing()) break;
+      Anchor();
+      paused_ = !paused_;
+      break;
+    case KeyRole::kStep:
+      if (Pacing() && paused_) anchorPlanMs_ += static_cast<double>(plan_.time.count()) / plan_.lines;
+      break;
+    case KeyRole::kSlower:
+    case KeyRole::kFaster:
+      if (!Pacing()) break;
+      Anchor();
+      speed_ = std::clamp(role == KeyRole::kFaster ? speed_ * 2 : speed_ / 2, kSlowest, kFastest);
+      message_ = speed_ >= 1 ? "pace x" + std::to_string(static_cast<int>(speed_))
+                             : "pace x1/" + std::to_string(static_cast<int>(1 / speed_));
+      messageUntilMs_ = system_->NowMs() + kMessageMs;
+      break;
+    case KeyRole::kFinishNow:
+      if (Pacing()) finishing_ = true;
+      break;
     case KeyRole::kWriteScreen:
       message_ = host_.writeScreen(*screen_, adapter_);
       messageUntilMs_ = system_->NowMs() + kMessageMs;
@@ -150,7 +196,11 @@ void WindowCore::Act(KeyRole role) {
 
 std::string WindowCore::State() const {
   if (!message_.empty()) return message_;
-  return finished_ ? "finished: press any key" : "drawing";
+  if (finished_) return "finished: press any key";
+  if (plan_.time.count() == 0) return "drawing";
+  const bool columns = plan_.passes == 2 && 2 * workDone_ > plan_.work;
+  const std::uint64_t percent = workDone_ * 100 / std::max<std::uint64_t>(plan_.work, 1);
+  return std::string("drawing ") + (columns ? "columns " : "rows ") + std::to_string(percent) + "%" + (paused_ ? " (paused)" : "");
 }
 
 void WindowCore::ShowTitle() {

@@ -71,6 +71,8 @@ struct Workload {
   std::uint64_t steps;               // samples stepped to: each a position's addition and the loop's test
   std::uint64_t evaluationsPerStep;  // of f: 1 at a grid point, 2 for a pair of samples
   Operations evaluation;             // one evaluation of f and the test of its value
+  std::uint32_t lines = 1;           // the rows and columns, each as many steps
+  std::uint8_t passes = 1;           // 1: rows; 2: rows, then columns
 
   constexpr std::uint64_t Evaluations() const { return steps * evaluationsPerStep; }
   // Every operation counted, the loops' and the evaluations'.

@@ -7,6 +7,10 @@ namespace fociplot {
 const plots::PlotProgram kProgram{
     "fociplot", "Traces the four ovals whose distances to (+-2, +-2) multiply to 63.99, in magenta", 7,
     Trace<plots::CountedWork<plots::ProvenShortcut<Curve>>>,
-    {2 * 700 * 700, 2, plots::OperationsOf(Curve{0}) + plots::kSignClass}};  // pairs of samples, rows and columns
+    {.steps = 2 * 700 * 700,  // pairs of samples in 700 rows, then 700 columns
+     .evaluationsPerStep = 2,
+     .evaluation = plots::OperationsOf(Curve{0}) + plots::kSignClass,
+     .lines = 1400,
+     .passes = 2}};
 
 }  // namespace fociplot

@@ -7,6 +7,10 @@ namespace scanplot {
 const plots::PlotProgram kProgram{
     "scanplot", "Traces x^4 + y^4 = 50 by sign changes along rows and columns, in magenta", 1,
     Trace<plots::CountedWork<plots::ProvenShortcut<Curve>>>,
-    {2 * 250 * 249, 2, plots::OperationsOf(Curve{}) + plots::kSignClass}};  // pairs of samples, rows and columns
+    {.steps = 2 * 250 * 249,  // pairs of samples in 250 rows, then 250 columns
+     .evaluationsPerStep = 2,
+     .evaluation = plots::OperationsOf(Curve{}) + plots::kSignClass,
+     .lines = 500,
+     .passes = 2}};
 
 }  // namespace scanplot

@@ -44,9 +44,9 @@ class ClockedDevice : public platform::Device {
     record_->screen = *screen_;
   }
   bool Watched() const override { return true; }
-  Clock::time_point Now() const override { return now_; }
+  Clock::time_point Now() override { return now_; }
   // What the screen holds now it holds until the deadline: the screen of every moment before it.
-  void WaitUntil(Clock::time_point deadline) override {
+  void WaitUntil(Clock::time_point deadline, std::uint64_t /*workDone*/) override {
     ++record_->waits;
     while (record_->shown.size() < record_->watchedAt.size() && deadline - kStart > record_->watchedAt[record_->shown.size()]) {
       record_->shown.push_back(*screen_);

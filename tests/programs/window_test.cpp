@@ -134,6 +134,31 @@ TEST_F(InAWindow, APacedDrawingTakesItsTimeAsleep) {
   EXPECT_EQ(child->Wait(20s).exitCode, 0);
 }
 
+// The pace's keys, in the window: Pause stops the drawing where it is and goes on, Ctrl+F12
+// hurries it, End finishes it; none of them ends the wait. (Their times: window_core_test.cpp.)
+TEST_F(InAWindow, ThePacesKeysPauseHurryAndFinishTheDrawing) {
+  const auto child = Start(SCANPLOT_PATH, {"BGI_PACE=60s"});
+  ASSERT_NE(child, nullptr);
+  const Window window = WindowOf("scanplot");
+  const std::string title = "scanplot - vga 640x480 - ";
+  server_->Type(window, "Pause");
+  ASSERT_TRUE(WaitFor([&] { return server_->Title(window).ends_with("% (paused)"); })) << server_->Title(window);
+  const std::string paused = server_->Title(window);
+  EXPECT_TRUE(paused.starts_with(title + "drawing rows ")) << paused;
+  EXPECT_TRUE(child->StillRunningAfter(1500ms));
+  EXPECT_EQ(server_->Title(window), paused) << "paused, the drawing stays where it was";
+  server_->Type(window, "Pause");
+  EXPECT_TRUE(WaitFor([&] { return !server_->Title(window).ends_with("(paused)"); })) << server_->Title(window);
+  server_->Type(window, "ctrl+F12");
+  EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == title + "pace x2"; })) << server_->Title(window);
+  server_->Type(window, "End");
+  EXPECT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 10s)) << "End finishes the drawing at once";
+  for (const char* key : {"Pause", "F10", "End", "ctrl+F11"}) server_->Type(window, key);
+  EXPECT_TRUE(child->StillRunningAfter(700ms)) << "the pace's keys never end the wait";
+  server_->Type(window, "a");
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
 // The animation's frames are cut by the work, not by the clock: a window's run, instant or
 // paced, gives the bytes of a headless one.
 TEST_F(InAWindow, TheAnimationOfAWindowIsTheHeadlessOne) {

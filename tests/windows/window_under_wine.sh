@@ -68,7 +68,7 @@ within() {
 # returns once the window shows, its X id in $window.
 start() {
   local program=$1 adapter=$2 folder=${3:-$bin}
-  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_PACE=instant BGI_ADAPTER=$adapter exec wine "$folder/$program.exe" </dev/null >/dev/null 2>"$work/said") &
+  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_PACE=${pace:-instant} BGI_ADAPTER=$adapter exec wine "$folder/$program.exe" </dev/null >/dev/null 2>"$work/said") &
   program_pid=$!
   within 60 grep -q "bgi: window shown" "$work/said" || fail "$program: the window never showed: $(cat "$work/said")"
   window=$(xdotool search --name "^$program - " | head -1)
@@ -168,6 +168,24 @@ shows_headless_picture scanplot ega 1920 1355
 xdotool windowfocus --sync "$window"
 xdotool key Return
 ends_well 20 "scanplot, a key pressed"
+
+# At a pace, Pause stops the drawing and End finishes it; neither ends the wait.
+pace=60s start scanplot vga
+xdotool windowfocus --sync "$window"
+for modifier in shift ctrl shift ctrl shift ctrl shift ctrl; do  # wine's few seconds before keys
+  xdotool key "$modifier"
+  sleep 0.5
+done
+xdotool key Pause
+within 10 sh -c "xdotool getwindowname $window | grep -q '^scanplot - vga 640x480 - drawing rows [0-9]*% (paused)\$'" ||
+  fail "Pause: the title is '$(xdotool getwindowname "$window")'"
+xdotool key End
+within 10 titled "scanplot - vga 640x480 - finished: press any key" || fail "End: the title is '$(xdotool getwindowname "$window")'"
+xdotool key Pause
+sleep 1
+kill -0 "$program_pid" 2>/dev/null || fail "the pace's keys ended the wait"
+xdotool key a
+ends_well 20 "scanplot at a pace, a key pressed"
 
 # Closed as its close button closes it.
 start scanplot vga
