@@ -6,6 +6,7 @@
 #include "platform/desktop/screenshot.hpp"
 #include "platform/devices/display.hpp"
 #include "platform/desktop/module_entry.hpp"
+#include "platform/module_file.hpp"
 #include "platform/quoted.hpp"
 
 namespace platform {
@@ -26,6 +27,7 @@ WindowModuleFactory LoadFactory() {
   static WindowModuleFactory factory = nullptr;
   if (factory != nullptr) return factory;
   const std::string path = ModulePath();
+  if (const std::string problem = ModuleFileProblem(path); !problem.empty()) throw Device::Unavailable("cannot open a window: cannot load " + QuotedPath(path) + " (" + problem + ")", HeadlessHint());
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     const char* reason = dlerror();
