@@ -165,6 +165,17 @@ struct OutputFile::Target : NonCopyable, BufferedWrites<OutputFile::Target> {
     return 0;
   }
 
+  // The temporary file beside `path`, under a name that no file has: CREATE_NEW refuses one
+  // that is taken.
+  void CreateBeside(const std::string& path) {
+    for (unsigned attempt = 0;; ++attempt) {
+      const std::string suffix = "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
+      const DWORD failure = Create(SystemPath(TemporaryPath(path, suffix)));
+      if (failure == 0) return;
+      if (failure != ERROR_FILE_EXISTS || attempt == 100) Fail(path, SystemReason(failure));
+    }
+  }
+
   // rename refuses to replace an existing file here; MoveFileEx replaces it in one step.
   DWORD MoveOver(const std::wstring& target, DWORD replace) {
     const ConsoleControlHeld held;
@@ -200,17 +211,14 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)), target_(std::
   if (attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_READONLY) != 0 || !MayReplace(system))) {
     Fail(path_, std::strerror(EACCES));
   }
-  // A new name beside the target; CREATE_NEW refuses one that is taken.
-  for (unsigned attempt = 0;; ++attempt) {
-    const std::string suffix = "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt);
-    const DWORD error = target.Create(SystemPath(TemporaryPath(path_, suffix)));
-    if (error == 0) return;
-    if (error != ERROR_FILE_EXISTS || attempt == 100) Fail(path_, SystemReason(error));
-  }
+  target.CreateBeside(path_);
 }
 
-// A name of a file on a disk (never a device's), written beside as any file is.
-OutputFile::OutputFile(NewFile nameFor) : OutputFile(nameFor(1)) { nameFor_ = std::move(nameFor); }
+// A new file replaces nothing: whatever has its first name (a folder, a read-only file, one
+// another program holds open) is passed over by Commit for the next name.
+OutputFile::OutputFile(NewFile nameFor) : path_(nameFor(1)), nameFor_(std::move(nameFor)), target_(std::make_unique<Target>()) {
+  target_->CreateBeside(path_);
+}
 
 OutputFile::~OutputFile() = default;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/non_copyable.hpp"
+#include "platform/output_file.hpp"
 #include "platform/windows/system_text.hpp"
 #include "tests/support/process.hpp"
 
@@ -139,6 +140,30 @@ TEST(Headless, LooksForItsWindowModuleInAFolderOfAnyName) {
   EXPECT_FALSE(reason.empty() || reason.starts_with("error ")) << "not in the system's words: " << reason;
 }
 
+// A window module cut short fails as a missing one does: the system's loader checks its
+// headers and sections, and the one line names the module.
+TEST(Headless, AWindowModuleCutShortFailsAsAMissingOneDoes) {
+  const fs::path built = fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE;
+  const std::string module = Contents(built);
+  ASSERT_FALSE(module.empty());
+  const testing_support::TempFolder temp;
+  for (const std::size_t size : {std::size_t{1000}, std::size_t{20000}, std::size_t{40000}, module.size() / 2}) {
+    SCOPED_TRACE(size);
+    const std::string place = temp.Path() + "/" + std::to_string(size);
+    fs::create_directories(Utf8Path(place + "/bin"));
+    const fs::path program = Utf8Path(place + "/bin") / fs::path(SCANPLOT_PATH).filename();
+    fs::copy_file(fs::path(SCANPLOT_PATH), program);
+    std::string path = place + "/" CURVEPLOTS_WINDOW_MODULE;
+    std::ofstream(Utf8Path(path), std::ios::binary) << module.substr(0, size);
+    const ProcessResult result = RunProcess({program.string(), {}, {"BGI_SNAPSHOT="}}, std::chrono::seconds(60));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    EXPECT_EQ(result.err.find("bgi: cannot open a window: cannot load '" + path + "': "), 0U) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+  }
+}
+
 // What the system would open in place of a file is refused before anything is drawn, as the
 // snapshot and as the trace, and so is a file that may not be written or replaced: read-only,
 // or held open by another program that lets no one write it; NUL alone still takes the
@@ -186,6 +211,32 @@ TEST(Headless, RefusesDeviceNamesAndFilesThatMayNotBeReplacedBeforeDrawing) {
     const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, {std::string("BGI_SNAPSHOT=") + name}, testing_support::kNoInput, temp.Path()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
   }
+}
+
+// A new file (a screenshot) replaces nothing and is not stopped by what has a name before
+// it: a read-only file, one another program holds open, a folder.
+TEST(NewFile, PassesOverNamesThatAReadOnlyFileAHeldFileOrAFolderHas) {
+  const testing_support::TempFolder temp;
+  const std::string folder = temp.Path();
+  { std::ofstream(Utf8Path(folder + "/shot-1.png")) << "read-only"; }
+  ASSERT_NE(SetFileAttributesA((folder + "/shot-1.png").c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  { std::ofstream(Utf8Path(folder + "/shot-2.png")) << "held"; }
+  const HANDLE holder =
+      CreateFileA((folder + "/shot-2.png").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
+  fs::create_directory(Utf8Path(folder + "/shot-3.png"));
+  {
+    platform::OutputFile file{platform::OutputFile::NewFile([&folder](unsigned n) { return folder + "/shot-" + std::to_string(n) + ".png"; })};
+    ASSERT_TRUE(file.Write("new", 3));
+    file.Commit();
+    EXPECT_EQ(file.Path(), folder + "/shot-4.png");
+  }
+  CloseHandle(holder);
+  SetFileAttributesA((folder + "/shot-1.png").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(Contents(Utf8Path(folder + "/shot-1.png")), "read-only");
+  EXPECT_EQ(Contents(Utf8Path(folder + "/shot-2.png")), "held");
+  EXPECT_EQ(Contents(Utf8Path(folder + "/shot-4.png")), "new");
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"shot-1.png", "shot-2.png", "shot-3.png", "shot-4.png"}));
 }
 
 // A name as long as a folder takes (255), new or replacing a file: the temporary name it is
