@@ -11,9 +11,10 @@
 //
 // and it steps its samples by asking for the next position (xb = shortcut.Next(xa, hx), the
 // stored xa + hx). PlainLoop never answers and stores every sum: the loop is then the plain
-// one, which the tests run. ProvenShortcut, the programs' own, answers where an enclosure of
-// f's Real (numeric/enclosure.hpp), computed in double, proves the answer the Reals would
-// give, and reads a position it has stored before back from memory (stored_steps.hpp); a test
+// one, which the tests run. ProvenShortcut, the programs' own, answers where f's double and
+// the curve's static error bound prove the answer the Reals would give (static_bound.hpp),
+// else where an enclosure of f's Real (numeric/enclosure.hpp), computed in double, proves
+// it, and reads a position it has stored before back from memory (stored_steps.hpp); a test
 // runs every program with both and compares what they draw.
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "numeric/enclosure.hpp"
 #include "plots/common/crossing.hpp"
 #include "plots/common/frame.hpp"
+#include "plots/common/static_bound.hpp"
 #include "plots/common/stored_steps.hpp"
 
 namespace plots {
@@ -57,14 +59,19 @@ template <class Tolerance>
 }
 
 // F is f over (px, py) in either arithmetic: f(Real, Real) -> Real, f(Enclosure, Enclosure) ->
-// Enclosure. A coordinate is taken with the largest magnitude of the window's bounds for its
-// own, so that the magnitudes, and with them the enclosure's bound, are the same at every
-// sample of a run and are computed once; a coordinate beyond that magnitude gets no answer.
+// Enclosure, and f.InDouble(double, double) -> double with its static bound f.ErrorBound().
+// Each sample is tried with that bound first. Then a coordinate is taken with the largest
+// magnitude of the window's bounds for its own, so that the magnitudes, and with them the
+// enclosure's bound, are the same at every sample of a run and are computed once; a
+// coordinate beyond that magnitude gets no answer.
 template <class F>
 class ProvenShortcut {
  public:
-  [[gnu::always_inline]] ProvenShortcut(F f, const WindowBounds& window)
+  [[gnu::always_inline]] ProvenShortcut(F f, const WindowBounds& window) : ProvenShortcut(f, window, f.ErrorBound()) {}
+  // With another static bound than f's own.
+  [[gnu::always_inline]] ProvenShortcut(F f, const WindowBounds& window, const StaticBound& staticBound)
       : f_(f),
+        staticBound_(staticBound),
         bound_(LargestMagnitude(window)),
         bounds_(f_(numeric::Enclosure::Within(bound_, bound_), numeric::Enclosure::Within(bound_, bound_))) {}
   ProvenShortcut(const ProvenShortcut&) = delete;
@@ -94,6 +101,8 @@ class ProvenShortcut {
   // plain loop plots nothing.
   [[gnu::always_inline]] bool ProvenOutside(Real x, Real y, Real band) const {
     using numeric::Enclosure;
+    if (StaticallyProvenSign(f_, staticBound_, x, y, staticBound_.Threshold(StaticBound::AtMost(band))) != 0) [[likely]]
+      return true;
     if (!Enclosure::BothFit(x, y, bound_)) [[unlikely]]
       return false;
     const Enclosure magnitude = Abs(At(x, y));
@@ -104,6 +113,9 @@ class ProvenShortcut {
   template <class Tolerance>
   [[gnu::always_inline]] ProvenClass ClassAt(Real px, Real py, const Tolerance& tolerance) const {
     using numeric::Enclosure;
+    const int sign = StaticallyProvenSign(f_, staticBound_, px, py, staticBound_.Threshold(StaticBound::AtMost(tolerance)));
+    if (sign != 0) [[likely]]
+      return sign > 0 ? ProvenClass::Positive : ProvenClass::Negative;
     if (!Enclosure::BothFit(px, py, bound_)) [[unlikely]]
       return ProvenClass::Unknown;
     return ClassOf(At(px, py), tolerance);
@@ -136,6 +148,7 @@ class ProvenShortcut {
   };
 
   F f_;
+  StaticBound staticBound_;
   Real bound_;
   // f's enclosure at (bound_, bound_): its magnitude and coefficient are every sample's.
   numeric::Enclosure bounds_;
