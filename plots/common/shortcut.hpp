@@ -87,9 +87,11 @@ class ProvenShortcut {
     const Real bx = alongX ? tb : fixed, by = alongX ? fixed : tb;
     const std::uint64_t toleranceKey = numeric::BitCast<std::uint64_t>(numeric::Enclosure::ComparedDouble(tolerance));
     ProvenClass first = classed_.proven;
+    if (toleranceKey != threshold_.tolerance) [[unlikely]]
+      threshold_ = {toleranceKey, staticBound_.Threshold(StaticBound::AtMost(numeric::BitCast<double>(toleranceKey)))};
     if (!classed_.IsAt(RealBits(ax), RealBits(ay), toleranceKey)) [[unlikely]]
-      first = ClassAt(ax, ay, tolerance);
-    const ProvenClass second = ClassAt(bx, by, tolerance);
+      first = ClassAt(ax, ay, tolerance, threshold_.least);
+    const ProvenClass second = ClassAt(bx, by, tolerance, threshold_.least);
     classed_ = {RealBits(bx), RealBits(by), toleranceKey, second};
     return first == second && (second == ProvenClass::Positive || second == ProvenClass::Negative);
   }
@@ -111,9 +113,9 @@ class ProvenShortcut {
 
  private:
   template <class Tolerance>
-  [[gnu::always_inline]] ProvenClass ClassAt(Real px, Real py, const Tolerance& tolerance) const {
+  [[gnu::always_inline]] ProvenClass ClassAt(Real px, Real py, const Tolerance& tolerance, double threshold) const {
     using numeric::Enclosure;
-    const int sign = StaticallyProvenSign(f_, staticBound_, px, py, staticBound_.Threshold(StaticBound::AtMost(tolerance)));
+    const int sign = StaticallyProvenSign(f_, staticBound_, px, py, threshold);
     if (sign != 0) [[likely]]
       return sign > 0 ? ProvenClass::Positive : ProvenClass::Negative;
     if (!Enclosure::BothFit(px, py, bound_)) [[unlikely]]
@@ -147,8 +149,15 @@ class ProvenShortcut {
     }
   };
 
+  // The static bound's threshold for the tolerance whose compared double has these bits.
+  struct Threshold {
+    std::uint64_t tolerance = kNoRealBits;
+    double least = 0;
+  };
+
   F f_;
   StaticBound staticBound_;
+  Threshold threshold_;
   Real bound_;
   // f's enclosure at (bound_, bound_): its magnitude and coefficient are every sample's.
   numeric::Enclosure bounds_;

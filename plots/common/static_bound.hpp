@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numeric/enclosure.hpp"
 #include "numeric/formats.hpp"
 #include "numeric/real.hpp"
 
@@ -39,12 +38,11 @@ struct StaticBound {
 
   // What a Real band is at most: itself, or 0 for a band at or below 0.
   static double AtMost(const numeric::Real& band) { return std::max(band.ExactDouble(), 0.0); }
-  // What an Extended tolerance is at most: it lies within 2u |b| + the least normal double of
-  // the double b beside it (numeric::Enclosure::ComparedDouble); the factor and the sum's
-  // rounding take at most 3u |b| from it.
-  static double AtMost(const numeric::Extended& tolerance) {
-    const double b = std::fabs(numeric::Enclosure::ComparedDouble(tolerance));
-    return b * (1 + numeric::PowerOfTwo(-49)) + 2 * numeric::DoubleFormat::kLeastNormal;
+  // What an Extended tolerance is at most, from the double `compared` beside it
+  // (numeric::Enclosure::ComparedDouble): it lies within 2u |compared| + the least normal
+  // double of it; the factor and the sum's rounding take at most 3u |compared| from it.
+  static double AtMost(double compared) {
+    return std::fabs(compared) * (1 + numeric::PowerOfTwo(-49)) + 2 * numeric::DoubleFormat::kLeastNormal;
   }
 };
 
