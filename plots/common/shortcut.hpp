@@ -18,6 +18,7 @@
 // runs every program with both and compares what they draw.
 
 #include <cstdint>
+#include <limits>
 
 #include "numeric/enclosure.hpp"
 #include "plots/common/crossing.hpp"
@@ -152,7 +153,7 @@ class ProvenShortcut {
   // The static bound's threshold for the tolerance whose compared double has these bits.
   struct Threshold {
     std::uint64_t tolerance = kNoRealBits;
-    double least = 0;
+    double least = std::numeric_limits<double>::infinity();  // decides nothing, whatever matches
   };
 
   F f_;
