@@ -250,6 +250,7 @@ TEST_F(ShortcutProperty, ScansOfAnyWindowStepAndToleranceDrawAsThePlainLoop) {
 // A static bound too small to cover the store's own rounding must be caught: scans near
 // their samples, where the tolerance lies between f's double and its Real, draw otherwise.
 TEST_F(ShortcutProperty, AStaticBoundBelowTheStoresRoundingDrawsOtherwise) {
+  if (!numeric::expression::kDoubleOperationsRound) GTEST_SKIP() << "doubles carry more precision: nothing is decided from them";
   const auto tooSmall = [](plots::StaticBound bound) {
     bound.relative = RealFormat::kUnitRoundoff / 4;
     bound.absolute = 0;
