@@ -247,13 +247,15 @@ TEST_F(ShortcutProperty, ScansOfAnyWindowStepAndToleranceDrawAsThePlainLoop) {
   EXPECT_GT(drawn, 100) << "too few scans drew anything to compare";
 }
 
-// A static bound too small to cover the store's own rounding must be caught: scans near
-// their samples, where the tolerance lies between f's double and its Real, draw otherwise.
-TEST_F(ShortcutProperty, AStaticBoundBelowTheStoresRoundingDrawsOtherwise) {
+// A static bound a quarter of the derived one must be caught: scans near their samples, where
+// the tolerance lies between f's double and its Real, draw otherwise. (The derived bound holds
+// the worst case of every rounding at once, which no sample reaches: half of it goes uncaught
+// in thousands of scans, and so does a bound one unit of its last place too small.)
+TEST_F(ShortcutProperty, AStaticBoundAQuarterOfTheDerivedOneDrawsOtherwise) {
   if (!numeric::expression::kDoubleOperationsRound) GTEST_SKIP() << "doubles carry more precision: nothing is decided from them";
   const auto tooSmall = [](plots::StaticBound bound) {
-    bound.relative = RealFormat::kUnitRoundoff / 4;
-    bound.absolute = 0;
+    bound.relative /= 4;
+    bound.absolute /= 4;
     return bound;
   };
   int differing = 0;
