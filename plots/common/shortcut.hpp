@@ -102,9 +102,11 @@ class ProvenShortcut {
 
   // |f(x, y)| proven above `band` and above 0: the point lies outside the band, where the
   // plain loop plots nothing.
-  [[gnu::always_inline]] bool ProvenOutside(Real x, Real y, Real band) const {
+  [[gnu::always_inline]] bool ProvenOutside(Real x, Real y, Real band) {
     using numeric::Enclosure;
-    if (StaticallyProvenSign(f_, staticBound_, x, y, staticBound_.Threshold(StaticBound::AtMost(band))) != 0) [[likely]]
+    if (RealBits(band) != bandThreshold_.tolerance) [[unlikely]]
+      bandThreshold_ = {RealBits(band), staticBound_.Threshold(StaticBound::AtMost(band))};
+    if (StaticallyProvenSign(f_, staticBound_, x, y, bandThreshold_.least) != 0) [[likely]]
       return true;
     if (!Enclosure::BothFit(x, y, bound_)) [[unlikely]]
       return false;
@@ -150,7 +152,8 @@ class ProvenShortcut {
     }
   };
 
-  // The static bound's threshold for the tolerance whose compared double has these bits.
+  // The static bound's threshold for the tolerance whose compared double has these bits, or
+  // for the band with these bits.
   struct Threshold {
     std::uint64_t tolerance = kNoRealBits;
     double least = std::numeric_limits<double>::infinity();  // decides nothing, whatever matches
@@ -159,6 +162,7 @@ class ProvenShortcut {
   F f_;
   StaticBound staticBound_;
   Threshold threshold_;
+  Threshold bandThreshold_;
   Real bound_;
   // f's enclosure at (bound_, bound_): its magnitude and coefficient are every sample's.
   numeric::Enclosure bounds_;
