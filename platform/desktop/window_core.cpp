@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kKeyWaitMs = 10;
 constexpr std::uint64_t kMessageMs = 4000;  // how long the title tells what a window key did
+constexpr std::uint64_t kDrawingShare = 3;     // a frame's time to the drawing's between frames, at least
 
 }  // namespace
 
@@ -34,12 +35,16 @@ void WindowCore::Open(const Screen& screen, const Adapter& adapter) {
   Present();
 }
 
+// At most once a frame; and a frame that takes long to make (a large window filled smoothly)
+// comes less often, so that the drawing keeps three quarters of the time at least.
 void WindowCore::Changed() {
   stale_ = true;
-  if (system_->NowMs() - lastPresentMs_ >= static_cast<std::uint64_t>(kFrameMs)) Present();
+  const std::uint64_t interval = std::max(static_cast<std::uint64_t>(kFrameMs), kDrawingShare * presentMs_);
+  if (system_->NowMs() - lastPresentMs_ >= interval) Present();
 }
 
 void WindowCore::Present() {
+  const std::uint64_t started = system_->NowMs();
   const ScreenLayout layout = LayoutIn(shownScreen_, system_->Inside(), host_.wholeScale);
   WindowPicture picture{{}, layout.width, layout.height, 1, 1, layout.left, layout.top};
   switch (layout.way) {
@@ -71,6 +76,7 @@ void WindowCore::Present() {
   picture.pixels = pixels_;
   system_->Show(picture);
   lastPresentMs_ = system_->NowMs();
+  presentMs_ = lastPresentMs_ - started;
   stale_ = false;
   if (!shown_ && host_.announce) Say("window shown");
   shown_ = true;

@@ -50,7 +50,8 @@ class WindowCore : public Device, NonCopyable {
   std::string title_;                  // as last set
   std::string message_;                // what a window key did, for a while
   std::uint64_t messageUntilMs_ = 0;
-  std::uint64_t lastPresentMs_ = 0;
+  std::uint64_t lastPresentMs_ = 0;  // when the last frame was shown
+  std::uint64_t presentMs_ = 0;      // how long it took
   bool stale_ = false;  // the screen changed since it was last shown
   bool shown_ = false;
   bool finished_ = false;  // the program waits for a key

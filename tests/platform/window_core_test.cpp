@@ -159,6 +159,7 @@ struct Recorded {
   std::optional<WindowPlace> placed;
   std::vector<std::string> titles;
   int shown = 0;
+  std::uint64_t showMs = 0;  // how long showing a picture takes
   platform::WindowPicture last;
 };
 
@@ -182,6 +183,7 @@ class RecordingSystem : public platform::WindowSystem {
     record_.calls.push_back("show");
     ++record_.shown;
     record_.last = picture;
+    record_.now += record_.showMs;
   }
   void SetTitle(const std::string& title) override {
     record_.calls.push_back("title " + title);
@@ -253,6 +255,19 @@ TEST_F(AWindow, ShowsAChangedScreenAtMostOnceAFrame) {
     core_->Changed();
   }
   EXPECT_EQ(record_.shown - first, 4);
+}
+
+TEST_F(AWindow, KeepsThreeQuartersOfTheTimeForTheDrawingWhenAFrameTakesLong) {
+  Open();
+  record_.showMs = 40;
+  const int first = record_.shown;
+  for (const std::uint64_t end = record_.now + 1600; record_.now < end;) {
+    ++record_.now;
+    core_->Changed();
+  }
+  // Each frame 40 ms to show and 120 ms of drawing after it: 10 in 1.6 s (one more may fall in).
+  EXPECT_GE(record_.shown - first, 9);
+  EXPECT_LE(record_.shown - first, 11);
 }
 
 TEST_F(AWindow, SaysFinishedOnlyOnceTheLastFrameShows) {

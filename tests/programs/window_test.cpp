@@ -114,6 +114,37 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
+// The window's icon is the launcher's, as the window manager reads it (_NET_WM_ICON: the width,
+// the height, then each pixel as 0xAARRGGBB).
+TEST_F(InAWindow, HasTheLaunchersIcon) {
+  const auto child = Start(FOCIPLOT_PATH);
+  ASSERT_NE(child, nullptr);
+  const Window window = WindowOf("fociplot");
+  const testing_support::ProcessResult said = testing_support::RunProcess(
+      {"xprop", {"-id", std::to_string(window), "-notype", "32c", "_NET_WM_ICON"}, {server_->Variable()}});
+  ASSERT_EQ(said.exitCode, 0) << said.err;
+  std::istringstream values(said.out.substr(said.out.find('=') + 1));
+  std::vector<unsigned long> icon;
+  for (std::string value; std::getline(values, value, ',');) icon.push_back(std::stoul(value));
+  ASSERT_GE(icon.size(), 2U) << said.out;
+  EXPECT_EQ(icon[0], 48U);
+  EXPECT_EQ(icon[1], 48U);
+  ASSERT_EQ(icon.size(), 2U + 48U * 48U);
+  const std::filesystem::path program = std::filesystem::path(FOCIPLOT_PATH);
+  const testing_support::Image picture = testing_support::ReadPng(
+      (program.parent_path().parent_path() / "share/icons/hicolor/48x48/apps/fociplot.png").string());
+  int opaque = 0;
+  for (int i = 0; i < 48 * 48; ++i) {
+    const unsigned long argb = icon[2U + static_cast<std::size_t>(i)];
+    if ((argb >> 24) != 0xFF) continue;
+    ++opaque;
+    EXPECT_EQ(argb & 0xFFFFFFU, picture.pixels[static_cast<std::size_t>(i)] & 0xFFFFFFU) << "pixel " << i;
+  }
+  EXPECT_GT(opaque, 48 * 48 / 4) << "hardly a picture";
+  server_->Close(window);
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
 // SDL's own variables still choose how the window is drawn.
 TEST_F(InAWindow, SdlsVariablesMayChooseAnotherRenderer) {
   const auto child = Start(SCANPLOT_PATH, {"SDL_RENDER_DRIVER=opengl", "SDL_FRAMEBUFFER_ACCELERATION=1"});

@@ -12,6 +12,7 @@
 #include "platform/device.hpp"
 #include "platform/devices/window/display_loss.hpp"
 #include "platform/devices/window/display_probe.hpp"
+#include "platform/devices/window/window_icon.hpp"
 #include "platform/non_copyable.hpp"
 #include "platform/quoted.hpp"
 #include "platform/settings.hpp"
@@ -96,6 +97,7 @@ class SdlWindow : public WindowSystem, NonCopyable {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) throw Device::Unavailable("cannot open a window (" + Escaped(SDL_GetError()) + ")", HeadlessHint());
+    ShowTheProgramsIcon(window_);
     SDL_StopTextInput();
   }
 
