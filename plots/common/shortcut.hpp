@@ -88,7 +88,7 @@ class ProvenShortcut {
     const Real bx = alongX ? tb : fixed, by = alongX ? fixed : tb;
     const std::uint64_t toleranceKey = numeric::BitCast<std::uint64_t>(numeric::Enclosure::ComparedDouble(tolerance));
     ProvenClass first = classed_.proven;
-    if (toleranceKey != threshold_.tolerance) [[unlikely]]
+    if (toleranceKey != threshold_.key) [[unlikely]]
       threshold_ = {toleranceKey, staticBound_.Threshold(StaticBound::AtMost(numeric::BitCast<double>(toleranceKey)))};
     if (!classed_.IsAt(RealBits(ax), RealBits(ay), toleranceKey)) [[unlikely]]
       first = ClassAt(ax, ay, tolerance, threshold_.least);
@@ -104,7 +104,7 @@ class ProvenShortcut {
   // plain loop plots nothing.
   [[gnu::always_inline]] bool ProvenOutside(Real x, Real y, Real band) {
     using numeric::Enclosure;
-    if (RealBits(band) != bandThreshold_.tolerance) [[unlikely]]
+    if (RealBits(band) != bandThreshold_.key) [[unlikely]]
       bandThreshold_ = {RealBits(band), staticBound_.Threshold(StaticBound::AtMost(band))};
     if (StaticallyProvenSign(f_, staticBound_, x, y, bandThreshold_.least) != 0) [[likely]]
       return true;
@@ -155,7 +155,7 @@ class ProvenShortcut {
   // The static bound's threshold for the tolerance whose compared double has these bits, or
   // for the band with these bits.
   struct Threshold {
-    std::uint64_t tolerance = kNoRealBits;
+    std::uint64_t key = kNoRealBits;
     double least = std::numeric_limits<double>::infinity();  // decides nothing, whatever matches
   };
 
