@@ -247,19 +247,20 @@ TEST_F(ShortcutProperty, ScansOfAnyWindowStepAndToleranceDrawAsThePlainLoop) {
   EXPECT_GT(drawn, 100) << "too few scans drew anything to compare";
 }
 
-// A static bound a quarter of the derived one must be caught: scans near their samples, where
+// A static bound an eighth of the derived one must be caught: scans near their samples, where
 // the tolerance lies between f's double and its Real, draw otherwise. (The derived bound holds
-// the worst case of every rounding at once, which no sample reaches: half of it goes uncaught
-// in thousands of scans, and so does a bound one unit of its last place too small.)
-TEST_F(ShortcutProperty, AStaticBoundAQuarterOfTheDerivedOneDrawsOtherwise) {
+// the worst case of every rounding at once, which no sample reaches: a quarter of it is caught
+// in most runs of a few hundred scans, half of it in none of thousands, and neither is a bound
+// one unit of its last place too small.)
+TEST_F(ShortcutProperty, AStaticBoundAnEighthOfTheDerivedOneDrawsOtherwise) {
   if (!numeric::expression::kDoubleOperationsRound) GTEST_SKIP() << "doubles carry more precision: nothing is decided from them";
   const auto tooSmall = [](plots::StaticBound bound) {
-    bound.relative /= 4;
-    bound.absolute /= 4;
+    bound.relative /= 8;
+    bound.absolute /= 8;
     return bound;
   };
   int differing = 0;
-  for (int i = 0; i < 600 && differing == 0; ++i) {
+  for (int i = 0; i < 2000 && differing == 0; ++i) {
     const Scan scan = random_.ScanNearASample();
     const std::vector<std::string> plain = Calls([&] { testing_support::PlainScan(scan); });
     const std::vector<std::string> proven = Calls([&] { testing_support::ProvenScanWithStaticBound(scan, tooSmall); });
