@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "platform/module_file.hpp"
 #include "platform/quoted.hpp"
 
 namespace platform {
@@ -16,6 +17,7 @@ std::filesystem::path RunningProgram() {
 std::string ShownPath(const std::filesystem::path& path) { return QuotedPath(path.string()); }
 
 void* ModuleFunction(const std::filesystem::path& path, const char* name) {
+  if (const std::string problem = ModuleFileProblem(path.string()); !problem.empty()) throw std::runtime_error("cannot load " + ShownPath(path) + " (" + problem + ")");
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     const char* reason = dlerror();

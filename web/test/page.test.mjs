@@ -708,6 +708,34 @@ describe('offline', () => {
     }
   });
 
+  test('a new build kept while two pages of the site are open: both go on with the old one; once one is closed, the next page shows the new one', async () => {
+    const host = mkdtempSync(join(tmpdir(), 'curveplots-host-'));
+    const served = join(host, 'site');
+    anotherBuild(served, 'a');
+    const own = await openBrowser(host);
+    try {
+      const url = `${own.url}site/?program=fociplot`;
+      const first = await own.browser.newPage();
+      await visit(first, url);
+      await keptOffline(first);
+      const second = await own.browser.newPage();
+      await visit(second, url);
+      rmSync(served, { recursive: true });
+      anotherBuild(served, 'b');
+      assert.equal(await lookForNewBuild(first), 'installed');
+      for (const page of [first, second, first]) {
+        await visit(page, url);
+        assert.deepEqual(await buildsOf(page), ['a', 'a', 'a', 'a'], 'with another page open');
+      }
+      await second.close();
+      await visit(first, url);
+      assert.deepEqual(await buildsOf(first), ['b', 'b', 'b', 'b'], 'alone');
+    } finally {
+      await own.close();
+      rmSync(host, { recursive: true, force: true });
+    }
+  });
+
   // Build a is kept; the server then has build b, or a part of it. A page shows one build,
   // whole: b once b has been kept whole, a until then, online and offline.
   const updates = [
