@@ -14,10 +14,12 @@ function(curveplots_install_binary target destination)
   install(TARGETS ${target} DESTINATION ${destination})
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-        set(ENV{SOURCE_DATE_EPOCH} 0)
+      set(epoch 0)
+      if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        set(epoch \$ENV{SOURCE_DATE_EPOCH})
       endif()
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      execute_process(COMMAND \"${CMAKE_COMMAND}\" -E env SOURCE_DATE_EPOCH=\${epoch}
+                              \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
                       COMMAND_ERROR_IS_FATAL ANY)
     endif()")
