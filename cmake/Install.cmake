@@ -191,7 +191,7 @@ if(WIN32)
   # registry), with the licence to agree to, a Start-menu shortcut to each program and an
   # uninstaller listed in Apps; what it adds to CPack's is in cmake/windows/installer.nsh.in.
   set(CPACK_PACKAGE_VENDOR "${company}")  # Apps' publisher
-  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/windows-text/LICENSE.txt)
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY curveplots)
   set(CPACK_NSIS_PACKAGE_NAME curveplots)
