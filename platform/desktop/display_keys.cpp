@@ -12,7 +12,7 @@ std::span<const DisplayKey> DisplayKeys() {
       {"F10", "while paused: one row or column more"},
       {"Ctrl+F11, Ctrl+F12", "draw at half, at twice the pace"},
       {"End", "the rest of the drawing at once"},
-      {"Ctrl+F5", "save the screen to PROGRAM-ADAPTER-N.png (a new N) in the Pictures folder's curveplots"},
+      {"Ctrl+F5", "save the screen to a new PROGRAM-ADAPTER-N.png in Pictures/curveplots (or BGI_SCREENSHOTS)"},
       {"Shift, Ctrl, Alt alone", "nothing; any other key ends the wait"},
   }};
   return kKeys;
