@@ -14,6 +14,7 @@
 #include "platform/non_copyable.hpp"
 #include "platform/windows/system_text.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/utf8_path.hpp"
 
 namespace {
 
@@ -21,8 +22,7 @@ namespace fs = std::filesystem;
 using testing_support::ProcessResult;
 using testing_support::RunProcess;
 
-// The tests speak UTF-8, as the programs' messages do; the system's names are UTF-16.
-fs::path Utf8Path(const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); }
+using testing_support::Utf8Path;
 
 std::string Contents(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -126,8 +126,8 @@ TEST(Headless, LooksForItsWindowModuleInAFolderOfAnyName) {
   const testing_support::TempFolder temp;
   const std::string place = temp.Path() + "/J\u00FCrgen \u00D6";
   fs::create_directories(Utf8Path(place + "/bin"));
-  const fs::path program = Utf8Path(place + "/bin") / fs::path(SCANPLOT_PATH).filename();
-  fs::copy_file(fs::path(SCANPLOT_PATH), program);
+  const fs::path program = Utf8Path(place + "/bin") / Utf8Path(SCANPLOT_PATH).filename();
+  fs::copy_file(Utf8Path(SCANPLOT_PATH), program);
   const std::u8string programName = program.u8string();
   const ProcessResult result = RunProcess({std::string(programName.begin(), programName.end()), {}, {"BGI_SNAPSHOT="}});
   EXPECT_EQ(result.exitCode, 1);
