@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,14 +11,15 @@
 
 namespace {
 
-// Each descriptor the listing shows a process holding, with what it is open on.
+// Each descriptor a listing of /proc/PID/fd ("... 3 -> pipe:[123]") shows, with what it is open on.
 std::map<int, std::string> OpenDescriptors(const std::string& listing) {
-  static const std::regex entry(R"( (\d+) -> (.*)$)");
   std::map<int, std::string> open;
   std::istringstream lines(listing);
-  std::smatch match;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_search(line, match, entry)) open[std::stoi(match[1])] = match[2];
+    const std::size_t arrow = line.find(" -> ");
+    if (arrow == std::string::npos) continue;
+    const std::size_t number = line.rfind(' ', arrow - 1) + 1;
+    open[std::stoi(line.substr(number, arrow - number))] = line.substr(arrow + 4);
   }
   return open;
 }
