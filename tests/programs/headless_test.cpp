@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/display.hpp"
+#include "platform/display.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/utf8_path.hpp"
