@@ -143,7 +143,7 @@ TEST(Headless, LooksForItsWindowModuleInAFolderOfAnyName) {
 // A window module cut short fails as a missing one does: the system's loader checks its
 // headers and sections, and the one line names the module.
 TEST(Headless, AWindowModuleCutShortFailsAsAMissingOneDoes) {
-  const fs::path built = fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE;
+  const fs::path built = Utf8Path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE;
   const std::string module = Contents(built);
   ASSERT_FALSE(module.empty());
   const testing_support::TempFolder temp;
@@ -151,8 +151,8 @@ TEST(Headless, AWindowModuleCutShortFailsAsAMissingOneDoes) {
     SCOPED_TRACE(size);
     const std::string place = temp.Path() + "/" + std::to_string(size);
     fs::create_directories(Utf8Path(place + "/bin"));
-    const fs::path program = Utf8Path(place + "/bin") / fs::path(SCANPLOT_PATH).filename();
-    fs::copy_file(fs::path(SCANPLOT_PATH), program);
+    const fs::path program = Utf8Path(place + "/bin") / Utf8Path(SCANPLOT_PATH).filename();
+    fs::copy_file(Utf8Path(SCANPLOT_PATH), program);
     std::string path = place + "/" CURVEPLOTS_WINDOW_MODULE;
     std::ofstream(Utf8Path(path), std::ios::binary) << module.substr(0, size);
     const ProcessResult result = RunProcess({program.string(), {}, {"BGI_SNAPSHOT="}}, std::chrono::seconds(60));
