@@ -224,6 +224,11 @@ TEST(Headless, TakesNoArgumentsButHelpAndVersion) {
     EXPECT_EQ(version.err, "");
     const ProcessResult help = RunProcess({program.path, {"--help"}, {}});
     EXPECT_EQ(help.exitCode, 0);
+    for (const char* sameHelp : {"-h", "/?"}) {
+      const ProcessResult asked = RunProcess({program.path, {sameHelp}, {}});
+      EXPECT_EQ(asked.exitCode, 0) << sameHelp;
+      EXPECT_EQ(asked.out, help.out) << sameHelp;
+    }
     EXPECT_EQ(help.out.rfind(std::string("usage: ") + program.name + " [--help | --version]\n", 0), 0U) << help.out;
     EXPECT_NE(help.out.find("BGI_SNAPSHOT"), std::string::npos);
     // The window's own keys, where the build has a window, each on a line with what it does.

@@ -221,7 +221,7 @@ program_pid=$!
 within 30 sh -c "xdotool search --name '^fociplot\$' >/dev/null" || fail "double-clicked: no message box"
 within 10 sh -c "! xdotool search --name 'fociplot\.exe\$' >/dev/null" || fail "double-clicked: the console stayed"
 said=$(wine "$close_window" fociplot | tr -d '\r') || fail "double-clicked: cannot close the message box"
-grep -q "^bgi: BGI_ADAPTER: unknown adapter 'bogus'" <<<"$said" || fail "double-clicked: the message box says '$said'"
+grep -q "^fociplot: BGI_ADAPTER: unknown adapter 'bogus'" <<<"$said" || fail "double-clicked: the message box says '$said'"
 code=0
 within 20 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "double-clicked: the program did not end"
 wait "$program_pid" || code=$?
