@@ -73,6 +73,10 @@ double CpuSeconds(pid_t pid);
 // The time a running process has used a processor or been ready to, in seconds.
 double DemandSeconds(pid_t pid);
 #ifndef _WIN32
+// The environment that preloads the shared library at `path` into a started program. The
+// loader splits LD_PRELOAD at spaces and colons, so the library goes by its name, found in its
+// folder through LD_LIBRARY_PATH (split at colons alone): the build's folder may hold a space.
+std::vector<std::string> Preloading(const std::string& path);
 // How often a running process's first thread has been switched off the processor, whether it
 // went to sleep or was pushed off: each wake-up counts once.
 long Wakeups(pid_t pid);

@@ -145,6 +145,11 @@ double DemandSeconds(pid_t pid) {
   return kept ? nanoseconds * 1e-9 : CpuSeconds(pid);
 }
 
+std::vector<std::string> Preloading(const std::string& path) {
+  const std::filesystem::path library = path;
+  return {"LD_PRELOAD=" + library.filename().string(), "LD_LIBRARY_PATH=" + library.parent_path().string()};
+}
+
 long Wakeups(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   long switches = 0;
