@@ -488,6 +488,31 @@ TEST_F(InAWindow, AWindowMadeSmallerThanTheScreenStillShowsEveryDrawnLine) {
   ExpectEndsWell(*child, "closing the window");
 }
 
+// Made larger than a whole scale, the window is filled sharply in the screen's proportions;
+// with BGI_SCALE=whole, at the largest whole scale, as before.
+TEST_F(InAWindow, AWindowMadeLargerFillsItSharplyOrAtAWholeScale) {
+  const testing_support::TempFolder temp;
+  const testing_support::Image picture = testing_support::ReadPng(HeadlessPicture(BANDPLOT_PATH, "vga", temp.Path()));
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole" : "fill");
+    const auto child = Start(BANDPLOT_PATH, {whole ? "BGI_SCALE=whole" : "BGI_SCALE=fill"});
+    ASSERT_NE(child, nullptr);
+    WaitUntilShown(*child);
+    const Window window = WindowOf("bandplot");
+    server_->Resize(window, 2000, 1300);
+    const Geometry expected = whole ? Geometry{360, 170, 1280, 960} : Geometry{133, 0, 1733, 1300};
+    ASSERT_TRUE(WaitFor([&] {
+      const std::optional<testing_support::Image> shot = server_->Capture(window);
+      return shot.has_value() && shot->width == 2000 && shot->height == 1300 && PictureIn(*shot) == expected;
+    })) << "the window never showed the screen at " << expected;
+    const std::optional<testing_support::Image> shot = server_->Capture(window);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(LostAndInventedPixels(*shot, PictureIn(*shot), picture), "");
+    server_->Close(window);
+    EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  }
+}
+
 TEST_F(InAWindow, WhenTheXServerGoesTheProgramEndsAtOnceSayingSo) {
   const auto child = Start(SCANPLOT_PATH);
   ASSERT_NE(child, nullptr);
