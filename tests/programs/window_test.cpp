@@ -509,7 +509,7 @@ TEST_F(InAWindow, AWindowMadeLargerFillsItSharplyOrAtAWholeScale) {
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(LostAndInventedPixels(*shot, PictureIn(*shot), picture), "");
     server_->Close(window);
-    EXPECT_EQ(child->Wait(20s).exitCode, 0);
+    ExpectEndsWell(*child, "closing the window");
   }
 }
 
