@@ -4,8 +4,6 @@
 # the screenshots, which the program writes with the PNG writer.
 add_library(platform_window_controls OBJECT ${CMAKE_CURRENT_LIST_DIR}/window_controls.cpp
             ${CMAKE_CURRENT_LIST_DIR}/window_pixels.cpp)
-target_include_directories(platform_window_controls PRIVATE ${PROJECT_SOURCE_DIR} ${CURVEPLOTS_GENERATED_DIR})
-target_compile_features(platform_window_controls PRIVATE cxx_std_20)
 set_target_properties(platform_window_controls PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_link_libraries(platform_window_controls PRIVATE curveplots::warnings)
+target_link_libraries(platform_window_controls PRIVATE curveplots::project)
 target_sources(platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/screenshot.cpp $<TARGET_OBJECTS:platform_window_controls>)
