@@ -57,8 +57,9 @@ constexpr Unpacked Unpack(Bits80 b) {
 }
 
 // Round to nearest, ties to even: whether the tail carries the significand up by one.
+// Bitwise, not short-circuit: a random tail would mispredict a branch half the time.
 constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
-  return tail.bits > Tail::kHalf || (tail.bits == Tail::kHalf && (sig & 1U) != 0);
+  return (tail.bits > Tail::kHalf) | ((tail.bits == Tail::kHalf) & ((sig & 1U) != 0));
 }
 
 // Results below the normal range: denormalised first, then rounded once.
@@ -76,12 +77,10 @@ constexpr bool RoundsUp(std::uint64_t sig, Tail tail) {
 [[gnu::always_inline]] constexpr Bits80 RoundPack(bool sign, int exp, std::uint64_t sig, Tail tail) {
   if (exp <= 0) [[unlikely]]
     return RoundPackTiny(sign, exp, sig, tail);
-  if (RoundsUp(sig, tail)) {
-    ++sig;
-    if (sig == 0) {  // carried out of the top: the significand became a power of two
-      sig = ExtendedFormat::kLeadingBit;
-      ++exp;
-    }
+  sig += RoundsUp(sig, tail) ? 1U : 0U;
+  if (sig == 0) [[unlikely]] {  // carried out of the top: the significand became a power of two
+    sig = ExtendedFormat::kLeadingBit;
+    ++exp;
   }
   if (exp >= ExtendedFormat::kMaxExponent) [[unlikely]]
     return Infinity(sign);
@@ -220,9 +219,11 @@ constexpr Bits80 Sub(Bits80 a, Bits80 b) { return AddSigned(a, b, true); }
 
 [[gnu::always_inline]] constexpr Bits80 MulUnpacked(bool sign, const Unpacked& a, const Unpacked& b) {
   const UInt128 product = wide::Multiply(a.sig, b.sig);  // in [2^126, 2^128)
-  const int exp = a.exp + b.exp - ExtendedFormat::kBias;
-  if ((product.high & ExtendedFormat::kLeadingBit) != 0) return RoundPack128(sign, exp + 1, product);
-  return RoundPack128(sign, exp, wide::ShiftLeft(product, 1));
+  // Shifted up by one where its leading bit is bit 126, without a branch: that is about as
+  // likely as not.
+  const unsigned shift = static_cast<unsigned>(product.high >> 63) ^ 1U;
+  const UInt128 normalised{(product.high << shift) | ((product.low >> 63) & shift), product.low << shift};
+  return RoundPack128(sign, a.exp + b.exp - ExtendedFormat::kBias + 1 - static_cast<int>(shift), normalised);
 }
 
 // Products with a zero, subnormal, infinite or NaN operand.
@@ -241,30 +242,42 @@ constexpr Bits80 Sub(Bits80 a, Bits80 b) { return AddSigned(a, b, true); }
   return MulUnusual(a, b);
 }
 
-constexpr Bits80 Div(Bits80 a, Bits80 b) {
+// The quotient a.sig 2^64 / b.sig lies in (2^63, 2^65): its top bit is a.sig >= b.sig, and the
+// 64 bits below it come from one narrow division of what is left.
+[[gnu::always_inline]] constexpr Bits80 DivUnpacked(bool sign, const Unpacked& a, const Unpacked& b) {
+  const bool topBit = a.sig >= b.sig;
+  std::uint64_t remainder = 0;
+  const std::uint64_t quotient = wide::DivideNarrow(topBit ? a.sig - b.sig : a.sig, 0, b.sig, remainder);
+  const int exp = a.exp - b.exp + ExtendedFormat::kBias;
+  if (topBit) {
+    const std::uint64_t tail = (quotient << 63) | (remainder != 0 ? 1U : 0U);
+    return RoundPack(sign, exp, ExtendedFormat::kLeadingBit | (quotient >> 1), Tail{tail});
+  }
+  // 64 quotient bits only: one more bit from the remainder decides the rounding. The remainder
+  // is below the divisor, so twice it is compared with the divisor as remainder >= divisor - remainder.
+  const std::uint64_t rest = b.sig - remainder;
+  const bool roundBit = remainder >= rest;
+  const bool sticky = roundBit ? remainder != rest : remainder != 0;
+  const std::uint64_t tail = (roundBit ? Tail::kHalf : 0U) | (sticky ? 1U : 0U);
+  return RoundPack(sign, exp - 1, quotient, Tail{tail});
+}
+
+// Quotients with a zero, subnormal, infinite or NaN operand.
+[[gnu::noinline]] constexpr Bits80 DivUnusual(Bits80 a, Bits80 b) {
   if (IsNaN(a) || IsNaN(b)) return PropagateNaN(a, b);
   const bool sign = SignBit(a) != SignBit(b);
   if (IsInfinity(a)) return IsInfinity(b) ? DefaultNaN() : Infinity(sign);
   if (IsInfinity(b)) return Zero(sign);
   if (IsZero(b)) return IsZero(a) ? DefaultNaN() : Infinity(sign);
   if (IsZero(a)) return Zero(sign);
-  const Unpacked ua = Unpack(a);
-  const Unpacked ub = Unpack(b);
-  const wide::Division division = wide::Divide({ua.sig, 0}, ub.sig);
-  const UInt128 quotient = division.quotient;  // in (2^63, 2^65)
-  const std::uint64_t remainder = division.remainder;
-  const int exp = ua.exp - ub.exp + ExtendedFormat::kBias;
-  if (quotient.high != 0) {
-    const std::uint64_t tail = (quotient.low << 63) | (remainder != 0 ? 1U : 0U);
-    return RoundPack(sign, exp, (quotient.high << 63) | (quotient.low >> 1), Tail{tail});
+  return DivUnpacked(sign, Unpack(a), Unpack(b));
+}
+
+[[gnu::always_inline]] constexpr Bits80 Div(Bits80 a, Bits80 b) {
+  if (IsNormal(a) && IsNormal(b)) [[likely]] {
+    return DivUnpacked(SignBit(a) != SignBit(b), {false, ExponentOf(a), a.sig}, {false, ExponentOf(b), b.sig});
   }
-  // 64 quotient bits only: one more bit from the remainder decides the rounding. The remainder
-  // is below the divisor, so twice it is compared with the divisor as remainder >= divisor - remainder.
-  const std::uint64_t rest = ub.sig - remainder;
-  const bool roundBit = remainder >= rest;
-  const bool sticky = roundBit ? remainder != rest : remainder != 0;
-  const std::uint64_t tail = (roundBit ? Tail::kHalf : 0U) | (sticky ? 1U : 0U);
-  return RoundPack(sign, exp - 1, quotient.low, Tail{tail});
+  return DivUnusual(a, b);
 }
 
 constexpr std::partial_ordering Compare(Bits80 a, Bits80 b) {

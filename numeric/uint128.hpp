@@ -1,13 +1,15 @@
 #pragma once
 
 // The 128-bit unsigned arithmetic the software engine needs, on a pair of 64-bit words:
-// a 64 x 64 -> 128 product, shifts (right with a sticky bit) and a 128 / 64 division with
-// remainder. The product and the division use the compiler's 128-bit integer where there is
-// one; elsewhere (32-bit targets, MSVC), or with NUMERIC_PORTABLE_UINT128 defined, they are
-// composed from 64-bit operations. Both implementations stay visible for the tests.
+// a 64 x 64 -> 128 product, a right shift with a sticky bit and a 128 / 64 division whose
+// quotient fits 64 bits. The product uses the compiler's 128-bit integer where there is one;
+// elsewhere (32-bit targets, MSVC), or with NUMERIC_PORTABLE_UINT128 defined, it is composed
+// from 64-bit operations. The division is x86-64's instruction at run time, composed elsewhere
+// and in constant evaluation. Both implementations stay visible for the tests.
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SIZEOF_INT128__)
 #define NUMERIC_HAVE_INT128 1
@@ -23,18 +25,6 @@ struct UInt128 {
 
   friend constexpr bool operator==(const UInt128&, const UInt128&) = default;
 };
-
-struct Division {
-  UInt128 quotient;
-  std::uint64_t remainder = 0;
-};
-
-// `value` shifted left by `count` in [0, 128).
-constexpr UInt128 ShiftLeft(UInt128 value, int count) {
-  if (count == 0) return value;
-  if (count >= 64) return {value.low << (count - 64), 0};
-  return {(value.high << count) | (value.low >> (64 - count)), value.low << count};
-}
 
 // `value` shifted right by `count`, every bit shifted out kept as a set lowest bit.
 constexpr UInt128 ShiftRightJam(UInt128 value, int count) {
@@ -99,43 +89,48 @@ constexpr std::uint64_t DivideNarrow(std::uint64_t high, std::uint64_t low, std:
   return q1 * kDigit + q0;
 }
 
-// `divisor` must not be 0.
-constexpr Division Divide(UInt128 numerator, std::uint64_t divisor) {
-  Division result;
-  result.quotient.high = numerator.high / divisor;
-  result.quotient.low = DivideNarrow(numerator.high % divisor, numerator.low, divisor, result.remainder);
-  return result;
-}
-
 }  // namespace portable
+
+// The narrow division as the target does it at run time: x86-64 divides 128 by 64 bits in one
+// instruction, which the compiler never emits for it (the quotient could overflow; here it
+// cannot), where its 128-bit division calls the runtime library.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) && !defined(NUMERIC_PORTABLE_UINT128)
+inline std::uint64_t RunTimeDivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                         std::uint64_t& remainder) {
+  std::uint64_t quotient = 0;
+  __asm__("divq %[divisor]" : "=a"(quotient), "=d"(remainder) : [divisor] "rm"(divisor), "a"(low), "d"(high) : "cc");
+  return quotient;
+}
+#else
+inline std::uint64_t RunTimeDivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                         std::uint64_t& remainder) {
+  return portable::DivideNarrow(high, low, divisor, remainder);
+}
+#endif
+
+// (high * 2^64 + low) / divisor where high < divisor, so that the quotient fits 64 bits.
+constexpr std::uint64_t DivideNarrow(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                     std::uint64_t& remainder) {
+  if (std::is_constant_evaluated()) return portable::DivideNarrow(high, low, divisor, remainder);
+  return RunTimeDivideNarrow(high, low, divisor, remainder);
+}
 
 #if NUMERIC_HAVE_INT128
 namespace native {
 
 __extension__ typedef unsigned __int128 Native;
 
-constexpr Native Join(UInt128 value) { return (Native{value.high} << 64) | value.low; }
 constexpr UInt128 Split(Native value) { return {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)}; }
 
 constexpr UInt128 Multiply(std::uint64_t a, std::uint64_t b) { return Split(Native{a} * b); }
-
-// `divisor` must not be 0.
-constexpr Division Divide(UInt128 numerator, std::uint64_t divisor) {
-  const Native n = Join(numerator);
-  return {Split(n / divisor), static_cast<std::uint64_t>(n % divisor)};
-}
 
 }  // namespace native
 #endif
 
 #if NUMERIC_HAVE_INT128 && !defined(NUMERIC_PORTABLE_UINT128)
-using native::Divide;
 using native::Multiply;
-inline constexpr bool kUsesNativeInt128 = true;
 #else
-using portable::Divide;
 using portable::Multiply;
-inline constexpr bool kUsesNativeInt128 = false;
 #endif
 
 }  // namespace numeric::wide

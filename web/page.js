@@ -28,6 +28,7 @@
   var pixels = document.getElementById('pixels');
   var saveButton = document.getElementById('save');
   var fullscreenButton = document.getElementById('fullscreen');
+  var controls = document.querySelector('footer');
 
   function say(line) {
     output.textContent += line + '\n';
@@ -86,11 +87,15 @@
   // and no line drops out. Where whole numbers fill the stage, that is all. With scale=whole:
   // the largest whole number of device pixels per screen pixel that fits (a fraction when
   // even one is too big), nearest-neighbour.
+  // In fullscreen on a wide display the controls stand beside the screen (index.html fixes
+  // them there): the screen keeps the middle, with room for them on either side.
   function layout() {
     var density = window.devicePixelRatio || 1;
     var stage = screen.parentElement;
     var shownHeight = shape.height * shape.yAspect / shape.xAspect;
-    var room = density * Math.min(stage.clientWidth / shape.width, stage.clientHeight / shownHeight);
+    var placed = getComputedStyle(controls);
+    var beside = placed.position === 'fixed' ? parseFloat(placed.minWidth) : 0;
+    var room = density * Math.min((stage.clientWidth - 2 * beside) / shape.width, stage.clientHeight / shownHeight);
     var factor = room;
     var whole = Math.round(room);
     if (scale === 'whole') factor = room >= 1 ? Math.floor(room) : room;
@@ -108,6 +113,7 @@
     screen.style.imageRendering = scale === 'whole' || exact ? 'pixelated' : 'auto';
     screen.style.width = (across / density) + 'px';
     screen.style.height = (down / density) + 'px';
+    if (beside) document.documentElement.style.setProperty('--beside', (stage.clientWidth - across / density) / 2 + 'px');
     screen.style.visibility = 'visible';
     paint();
   }
@@ -168,7 +174,7 @@
     done.catch(function (reason) { say('fullscreen: ' + reason.message); });
   });
   document.addEventListener('fullscreenchange', function () {
-    fullscreenButton.setAttribute('aria-pressed', document.fullscreenElement ? 'true' : 'false');
+    fullscreenButton.textContent = document.fullscreenElement ? 'exit fullscreen' : 'fullscreen';
   });
 
   // Once a program has run, the site's files are kept for opening it without a network

@@ -9,7 +9,6 @@
 
 namespace {
 
-using numeric::wide::Division;
 using numeric::wide::UInt128;
 
 constexpr std::uint64_t kOnes = ~std::uint64_t{0};
@@ -47,39 +46,52 @@ TEST(UInt128, ProductsOfStatedValues) {
   }
 }
 
+// A 128 / 64 division whose quotient fits 64 bits: numerator.high < divisor.
 struct DivisionCase {
   UInt128 numerator;
   std::uint64_t divisor;
-  UInt128 quotient;
+  std::uint64_t quotient;
   std::uint64_t remainder;
 };
 
 const DivisionCase kDivisions[] = {
-    {{0, 7}, 7, {0, 1}, 0},
-    {{kOnes, kOnes}, 1, {kOnes, kOnes}, 0},
-    {{kOnes, kOnes}, kOnes, {1, 1}, 0},             // 2^128 - 1 = (2^64 - 1)(2^64 + 1)
-    {{1, 0}, 3, {0, 0x5555'5555'5555'5555U}, 1},    // 2^64 / 3
+    {{0, 7}, 7, 1, 0},
+    {{kOnes - 1, kOnes}, kOnes, kOnes, kOnes - 1},  // the largest quotient
+    {{1, 0}, 3, 0x5555'5555'5555'5555U, 1},    // 2^64 / 3
     // quotients near 2^64, where the digit estimates from the divisor's upper half overshoot
-    {{kTop, 0}, kTop + 1, {0, kOnes - 1}, 2},
-    {{kOnes - 1, 0}, kOnes, {0, kOnes - 1}, kOnes - 1},
-    {{kTop, 0}, 0x8000'0000'FFFF'FFFFU, {0, 0xFFFF'FFFE'0000'0005U}, 0x7FFF'FFF9'0000'0005U},
-    {{5, 0x1234}, 0x10, {0, 0x5000'0000'0000'0123U}, 4},  // an unnormalised divisor
-    {{0, kOnes}, 2, {0, kOnes >> 1}, 1},
+    {{kTop, 0}, kTop + 1, kOnes - 1, 2},
+    {{kOnes - 1, 0}, kOnes, kOnes - 1, kOnes - 1},
+    {{kTop, 0}, 0x8000'0000'FFFF'FFFFU, 0xFFFF'FFFE'0000'0005U, 0x7FFF'FFF9'0000'0005U},
+    {{5, 0x1234}, 0x10, 0x5000'0000'0000'0123U, 4},  // an unnormalised divisor
+    {{0, kOnes}, 2, kOnes >> 1, 1},
 };
+
+// The run-time division (x86-64's instruction there) and the composed one, which constant
+// evaluation takes.
+std::uint64_t RunTimeQuotient(UInt128 numerator, std::uint64_t divisor, std::uint64_t& remainder) {
+  return numeric::wide::DivideNarrow(numerator.high, numerator.low, divisor, remainder);
+}
+std::uint64_t ComposedQuotient(UInt128 numerator, std::uint64_t divisor, std::uint64_t& remainder) {
+  return numeric::wide::portable::DivideNarrow(numerator.high, numerator.low, divisor, remainder);
+}
 
 TEST(UInt128, QuotientsAndRemaindersOfStatedValues) {
   for (const DivisionCase& c : kDivisions) {
     SCOPED_TRACE(Show(c.numerator) + " / " + std::to_string(c.divisor));
-    for (const Division d : {numeric::wide::portable::Divide(c.numerator, c.divisor),
-                             numeric::wide::Divide(c.numerator, c.divisor)}) {
-      EXPECT_EQ(Show(d.quotient), Show(c.quotient));
-      EXPECT_EQ(d.remainder, c.remainder);
+    for (auto* divide : {RunTimeQuotient, ComposedQuotient}) {
+      std::uint64_t remainder = 0;
+      EXPECT_EQ(divide(c.numerator, c.divisor, remainder), c.quotient);
+      EXPECT_EQ(remainder, c.remainder);
     }
   }
+  constexpr std::uint64_t kConstantQuotient = [] {
+    std::uint64_t remainder = 0;
+    return numeric::wide::DivideNarrow(kTop, 0, kTop + 1, remainder);
+  }();
+  static_assert(kConstantQuotient == kOnes - 1);
 }
 
 TEST(UInt128, ShiftsKeepEveryLostBitAsTheStickyBit) {
-  using numeric::wide::ShiftLeft;
   using numeric::wide::ShiftRightJam;
   const UInt128 v{0x8000'0000'0000'0001U, 0x0000'0000'0000'0010U};
   const struct {
@@ -101,10 +113,6 @@ TEST(UInt128, ShiftsKeepEveryLostBitAsTheStickyBit) {
   }
   EXPECT_EQ(Show(ShiftRightJam({0, 0}, 200)), Show({0, 0}));
   EXPECT_EQ(Show(ShiftRightJam({kTop, 0}, 64)), Show({0, kTop}));  // nothing lost: no sticky bit
-  EXPECT_EQ(Show(ShiftLeft(v, 1)), Show({0x0000'0000'0000'0002U, 0x20}));
-  EXPECT_EQ(Show(ShiftLeft(v, 64)), Show({0x10, 0}));
-  EXPECT_EQ(Show(ShiftLeft(v, 124)), Show({0, 0}));
-  EXPECT_EQ(Show(ShiftLeft(v, 123)), Show({kTop, 0}));
 }
 
 #if NUMERIC_HAVE_INT128
@@ -131,13 +139,18 @@ TEST(UInt128, PortableMatchesTheCompilersInteger) {
       ++failures;
       ADD_FAILURE() << Show({a, b}) << " product";
     }
-    const UInt128 numerator = (rng() & 1) != 0 ? UInt128{a, Operand(rng)} : UInt128{b - 1 - (a % b), Operand(rng)};
-    const Division portable = numeric::wide::portable::Divide(numerator, b);
-    const Division native = numeric::wide::native::Divide(numerator, b);
-    if (portable.quotient != native.quotient || portable.remainder != native.remainder) {
-      ++failures;
-      ADD_FAILURE() << Show(numerator) << " / " << b << ": " << Show(portable.quotient) << " rest "
-                    << portable.remainder << ", natively " << Show(native.quotient) << " rest " << native.remainder;
+    const UInt128 numerator{b - 1 - (a % b), Operand(rng)};  // high < b: the quotient fits 64 bits
+    __extension__ const unsigned __int128 wide = (static_cast<unsigned __int128>(numerator.high) << 64) | numerator.low;
+    const auto quotient = static_cast<std::uint64_t>(wide / b);
+    const auto remainder = static_cast<std::uint64_t>(wide % b);
+    for (auto* divide : {RunTimeQuotient, ComposedQuotient}) {
+      std::uint64_t rest = 0;
+      const std::uint64_t q = divide(numerator, b, rest);
+      if (q != quotient || rest != remainder) {
+        ++failures;
+        ADD_FAILURE() << Show(numerator) << " / " << b << ": " << q << " rest " << rest << ", natively " << quotient
+                      << " rest " << remainder;
+      }
     }
   }
 }

@@ -46,17 +46,24 @@ describe('axe-core', () => {
     'a phone': { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true },
     'a laptop': { width: 1536, height: 730, deviceScaleFactor: 1.25 },
   };
+  const finished = 'finished: press a key (not Tab, F5, F11 or Ctrl/Alt/Meta)';
+  const pages = [
+    { name: 'drawing finished and trace offered', query: 'program=fociplot&adapter=ega&trace=1', status: (touch) => finished + (touch ? ' or tap the screen' : '') },
+    { name: 'the program\'s error shown', query: 'program=bandplot&adapter=cga', status: () => 'ended: exit 1' },
+  ];
   for (const [name, viewport] of Object.entries(viewports)) {
-    test(`on ${name}, drawing finished and trace offered: no violation`, async () => {
-      const page = await session.browser.newPage();
-      await page.setViewport(viewport);
-      await page.goto(`${session.url}?program=fociplot&adapter=ega&trace=1`);
-      await waitForStatus(page, ['finished: press a key (not Tab, F5, F11 or Ctrl/Alt/Meta)' + (viewport.hasTouch ? ' or tap the screen' : '')]);
-      await page.evaluate(axeSource);
-      const violations = await page.evaluate(async () => (await window.axe.run()).violations
-        .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`));
-      assert.deepEqual(violations, []);
-      await page.close();
-    });
+    for (const shown of pages) {
+      test(`on ${name}, ${shown.name}: no violation`, async () => {
+        const page = await session.browser.newPage();
+        await page.setViewport(viewport);
+        await page.goto(`${session.url}?${shown.query}`);
+        await waitForStatus(page, [shown.status(viewport.hasTouch)]);
+        await page.evaluate(axeSource);
+        const violations = await page.evaluate(async () => (await window.axe.run()).violations
+          .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`));
+        assert.deepEqual(violations, []);
+        await page.close();
+      });
+    }
   }
 });

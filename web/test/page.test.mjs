@@ -4,7 +4,7 @@
 //   CURVEPLOTS_NATIVE  the native programs' build (build/ci-software), software path
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, renameSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -418,30 +418,42 @@ describe('the controls', () => {
     }
   });
 
-  // The display as headless chromium has it (its window's size), and a phone held sideways.
-  const displays = { 'the display': null, 'a phone on its side': { width: 851, height: 393, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true } };
-  for (const [name, viewport] of Object.entries(displays)) {
-    test(`on ${name}, the fullscreen control puts the page fullscreen, the screen filling 90% of the display, and back; the wait goes on`, async (t) => {
+  // The display as headless chromium has it (its window's size), a laptop's and a phone held
+  // sideways; each with the lines the status may take there.
+  const displays = [
+    { name: 'the display', viewport: null, statusLines: 1 },
+    { name: 'a laptop\'s display', viewport: { width: 1920, height: 1080 }, statusLines: 2 },
+    { name: 'a phone on its side', viewport: { width: 851, height: 393, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true }, statusLines: 4 },
+  ];
+  for (const { name, viewport, statusLines } of displays) {
+    test(`on ${name}, the fullscreen control puts the page fullscreen, the screen in the middle filling 90% of the display, the controls beside it, and back; the wait goes on`, async (t) => {
       const page = await session.browser.newPage();
       if (viewport) await page.setViewport(viewport);
       await page.goto(`${session.url}?program=fociplot`);
       const waiting = await waitForStatus(page, [finished, `${finished} or tap the screen`]);
       const state = () => page.evaluate(() => {
         const picture = document.getElementById('screen').getBoundingClientRect();
+        const controls = document.querySelector('footer').getBoundingClientRect();
+        const status = document.getElementById('status');
+        const apart = (a, b) => a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
         return { fullscreen: document.fullscreenElement === document.documentElement,
-          share: picture.width / Math.min(screen.width, (screen.height * picture.width) / picture.height) };
+          share: picture.width / Math.min(innerWidth, (innerHeight * picture.width) / picture.height),
+          offCentre: Math.abs(picture.left - (innerWidth - picture.right)) / 2,
+          controlsApart: apart(picture, controls),
+          statusLines: Math.round(status.getBoundingClientRect().height / parseFloat(getComputedStyle(status).lineHeight)),
+          button: document.getElementById('fullscreen').textContent };
       });
       assert.ok(await page.$eval('#fullscreen', (button) => !button.disabled && button.getClientRects().length > 0), 'a visible control');
       await page.click('#fullscreen');
       await page.waitForFunction(() => document.fullscreenElement !== null);
       await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
       const full = await state();
-      t.diagnostic(`fullscreen on ${name}: ${(100 * full.share).toFixed(1)}% of the display`);
-      assert.equal(full.fullscreen, true);
-      assert.ok(full.share >= 0.9, `${full.share}`);
+      t.diagnostic(`fullscreen on ${name}: ${(100 * full.share).toFixed(1)}% of the display, the status in ${full.statusLines} lines`);
+      assert.deepEqual({ ...full, share: full.share >= 0.9, offCentre: full.offCentre < 1, statusLines: full.statusLines <= statusLines },
+        { fullscreen: true, share: true, offCentre: true, controlsApart: true, statusLines: true, button: 'exit fullscreen' }, JSON.stringify(full));
       assert.equal(await status(page), waiting);
       await page.click('#fullscreen');
-      await page.waitForFunction(() => document.fullscreenElement === null);
+      await page.waitForFunction(() => document.fullscreenElement === null && document.getElementById('fullscreen').textContent === 'fullscreen');
       await pause(pollMs);
       assert.equal(await status(page), waiting);
       await page.keyboard.press('x');
@@ -601,6 +613,62 @@ test('the largest program code comes compressed, to under half its size, to a br
   await context.close();
 });
 
+// Another build of the page, made from this one: index.html, page.js and each program's
+// script and code marked `mark` where the running page shows it, and the offline worker
+// written anew by the build's own step. No compressed copies: they would hold this build.
+function anotherBuild(folder, mark) {
+  cpSync(site, folder, { recursive: true, filter: (path) => !/\.(br|gz)$/.test(path) });
+  const edit = (name, change) => writeFileSync(join(folder, name), change(readFileSync(join(folder, name))));
+  const section = Buffer.concat([Buffer.from([0, 6 + mark.length, 5]), Buffer.from(`build${mark}`)]);  // a custom section "build"
+  edit('index.html', (text) => text.toString().replace('</head>', `<meta name="build" content="${mark}">\n</head>`));
+  edit('page.js', (text) => `${text}\ndocument.documentElement.dataset.pageBuild = '${mark}';\n`);
+  for (const program of programs) {
+    edit(`${program}.js`, (text) => `${text}\ndocument.documentElement.dataset.scriptBuild = '${mark}';\n`);
+    edit(`${program}.wasm`, (bytes) => Buffer.concat([bytes, section]));
+  }
+  const files = readdirSync(folder).filter((name) => name !== 'offline.js');
+  const made = spawnSync('cmake', [`-DSITE=${folder}`, `-DFILES=${files.join(',')}`, `-DTEMPLATE=${join(source, 'web/offline.js.in')}`,
+    `-DOUTPUT=${join(folder, 'offline.js')}`, '-P', join(source, 'web/offline.cmake')], { encoding: 'utf8' });
+  assert.equal(made.status, 0, made.stderr);
+}
+
+// The build of each part of the running page: index.html, page.js, the program's script, its code.
+function buildsOf(page) {
+  return page.evaluate(async () => {
+    const code = WebAssembly.Module.customSections(await window.programCode, 'build');
+    return [document.querySelector('meta[name=build]')?.content, document.documentElement.dataset.pageBuild,
+      document.documentElement.dataset.scriptBuild, code.length ? new TextDecoder().decode(code[0]) : undefined];
+  });
+}
+
+async function visit(page, url) {
+  await page.goto(url);
+  assert.equal(await waitForStatus(page, [finished, 'ended', 'ended: not loaded', 'ended: aborted']), finished, url);
+}
+
+// Waits until the page's site is kept: its offline worker active, done with older stores.
+function keptOffline(page) {
+  return page.evaluate(async () => {
+    const worker = (await navigator.serviceWorker.ready).active;
+    if (worker.state !== 'activated') {
+      await new Promise((done) => worker.addEventListener('statechange', () => worker.state === 'activated' && done()));
+    }
+  });
+}
+
+// Has the offline worker look for a new build; gives what became of the one it found:
+// 'installed' (kept, waiting to take over) or 'redundant' (refused).
+function lookForNewBuild(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    await registration.update();
+    const worker = registration.installing ?? registration.waiting;
+    if (!worker) return 'none found';
+    if (worker.state === 'installing') await new Promise((done) => worker.addEventListener('statechange', done, { once: true }));
+    return worker.state;
+  });
+}
+
 describe('offline', () => {
   test('after one visit, every program on every adapter opens and finishes without a network', async () => {
     const own = await openBrowser(site);
@@ -621,6 +689,73 @@ describe('offline', () => {
       await own.close();
     }
   });
+
+  test('two builds of the page on one host, under a/ and b/: each opens offline as it was built; another site\'s store stays', async () => {
+    const host = mkdtempSync(join(tmpdir(), 'curveplots-host-'));
+    anotherBuild(join(host, 'a'), 'a');
+    anotherBuild(join(host, 'b'), 'b');
+    const own = await openBrowser(host);
+    try {
+      const page = await own.browser.newPage();
+      await visit(page, `${own.url}a/?program=fociplot`);
+      await keptOffline(page);
+      await page.evaluate(async () => (await caches.open('another-app-on-this-origin')).put('/other', new Response('kept')));
+      await visit(page, `${own.url}b/?program=fociplot`);
+      await keptOffline(page);
+      await own.stopServing();
+      await page.setOfflineMode(true);
+      for (const build of ['a', 'b']) {
+        await visit(page, `${own.url}${build}/?program=fociplot`);
+        assert.deepEqual(await buildsOf(page), [build, build, build, build]);
+      }
+      assert.ok((await page.evaluate(() => caches.keys())).includes('another-app-on-this-origin'));
+    } finally {
+      await own.close();
+      rmSync(host, { recursive: true, force: true });
+    }
+  });
+
+  // Build a is kept; the server then has build b, or a part of it. A page shows one build,
+  // whole: b once b has been kept whole, a until then, online and offline.
+  const updates = [
+    { name: 'the new build whole', change: () => {}, found: 'installed', shown: 'b' },
+    { name: 'every .wasm file of the new build missing', found: 'redundant', shown: 'a',
+      change: (folder) => programs.forEach((program) => rmSync(join(folder, `${program}.wasm`))) },
+    { name: 'the old build\'s .wasm files left beside the new build\'s others', found: 'redundant', shown: 'a',
+      change: (folder, old) => programs.forEach((program) => cpSync(join(old, `${program}.wasm`), join(folder, `${program}.wasm`))) },
+  ];
+  for (const update of updates) {
+    test(`an update, ${update.name}: every page shows build ${update.shown} whole, online and offline`, async () => {
+      const host = mkdtempSync(join(tmpdir(), 'curveplots-host-'));
+      const served = join(host, 'site');
+      anotherBuild(served, 'a');
+      const own = await openBrowser(host);
+      try {
+        const page = await own.browser.newPage();
+        const url = `${own.url}site/?program=fociplot`;
+        await visit(page, url);
+        await keptOffline(page);
+        const next = join(host, 'next');
+        anotherBuild(next, 'b');
+        update.change(next, served);
+        rmSync(served, { recursive: true });
+        renameSync(next, served);
+        await visit(page, url);
+        assert.deepEqual(await buildsOf(page), ['a', 'a', 'a', 'a'], 'the page as kept, while the new build is fetched');
+        assert.equal(await lookForNewBuild(page), update.found);
+        const shown = Array(4).fill(update.shown);
+        await visit(page, url);
+        assert.deepEqual(await buildsOf(page), shown, 'online');
+        await own.stopServing();
+        await page.setOfflineMode(true);
+        await visit(page, url);
+        assert.deepEqual(await buildsOf(page), shown, 'offline');
+      } finally {
+        await own.close();
+        rmSync(host, { recursive: true, force: true });
+      }
+    });
+  }
 });
 
 describe('speed', () => {
