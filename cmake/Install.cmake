@@ -142,6 +142,11 @@ if(NOT WIN32)
     curveplots_icons(PICTURE ${PROJECT_SOURCE_DIR}/docs/${program}.png FOLDER ${PROJECT_BINARY_DIR}/icons/${program}
                      SIZES ${icon_sizes} OUTPUTS icons)
     add_custom_target(${program}_icons ALL DEPENDS ${icons})
+    # The window finds its icon where an install puts it, in the build tree as well.
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/${CURVEPLOTS_WINDOW_ICONS})
+    add_custom_command(TARGET ${program}_icons POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/icons/${program}/icon-48.png
+                               ${PROJECT_BINARY_DIR}/${CURVEPLOTS_WINDOW_ICONS}/${program}.png VERBATIM)
     foreach(size ${icon_sizes})
       install(FILES ${PROJECT_BINARY_DIR}/icons/${program}/icon-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
               RENAME ${program}.png)

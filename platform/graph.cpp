@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/devices/display.hpp"
+#include "platform/display.hpp"
 #include "platform/settings.hpp"
 #include "platform/devices/snapshot/snapshot_device.hpp"
 

@@ -54,10 +54,12 @@ class OutputFile : NonCopyable {
   std::unique_ptr<Target> target_;
 };
 
-// Whether two names given for output name one file that one would replace under the other: by
-// device and inode where both exist, otherwise by the path each resolves to (symlinks followed,
-// "." and ".." taken out). Where a thing written through (a device, a FIFO) is named twice,
-// each output is written through to it, as asked.
+// Whether two names given for output name one file that one would replace under the other,
+// as the system finds files: one file where both exist (by device and inode, or by volume
+// and file index), otherwise one place, the folder each goes into taken as the system
+// identifies it (links followed, "." and ".." taken out) and names compared as that folder
+// compares them (in a folder that folds case, whatever their case). Where a thing written
+// through (a device, a FIFO) is named twice, each output is written through to it, as asked.
 bool SameFile(const std::string& first, const std::string& second);
 
 }  // namespace platform

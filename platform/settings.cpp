@@ -6,16 +6,25 @@
 
 namespace platform {
 
+namespace {
+
+// One of the setting's choices, `unset` when it is not set.
+std::string Choice(const Setting& setting, std::string_view unset) {
+  const std::string value = Read(setting).value_or(std::string(unset));
+  if (std::find(setting.choices.begin(), setting.choices.end(), value) == setting.choices.end()) {
+    throw std::invalid_argument(Problem(setting, "unknown value " + Quoted(value) + " (known: " + Join(setting.choices, ", ") + ")"));
+  }
+  return value;
+}
+
+}  // namespace
+
 Settings ReadSettings() {
   Settings settings;
   if (auto adapter = Read(kAdapterSetting)) settings.adapter = *adapter;
   settings.snapshotPath = Read(kSnapshotSetting);
-  const std::string announce = Read(kAnnounceSetting).value_or("0");
-  if (std::find(std::begin(kAnnounceValues), std::end(kAnnounceValues), announce) == std::end(kAnnounceValues)) {
-    throw std::invalid_argument(Problem(kAnnounceSetting, "unknown value " + Quoted(announce) + " (known: " +
-                                                              Join(kAnnounceValues, ", ") + ")"));
-  }
-  settings.announce = announce == "1";
+  settings.announce = Choice(kAnnounceSetting, "0") == "1";
+  settings.wholeScale = Choice(kScaleSetting, kScaleSetting.fallback) == "whole";
   return settings;
 }
 

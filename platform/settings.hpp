@@ -14,15 +14,22 @@ inline constexpr Setting kSnapshotSetting{
     "BGI_SNAPSHOT", "FILE.png", {}, "draw headless and write the screen to FILE.png at the end", ""};
 inline constexpr std::string_view kAnnounceValues[] = {"0", "1"};
 inline constexpr Setting kAnnounceSetting{"BGI_ANNOUNCE", "", kAnnounceValues, "1: say on stderr when the window first shows the screen", ""};
+inline constexpr std::string_view kScaleValues[] = {"fill", "whole"};
+inline constexpr Setting kScaleSetting{
+    "BGI_SCALE", "", kScaleValues, "a window's screen: fill it sharply, or whole: whole multiples of a pixel only", "fill"};
+inline constexpr Setting kScreenshotsSetting{
+    "BGI_SCREENSHOTS", "FOLDER", {}, "where Ctrl+F5 writes the screen (default: curveplots in the Pictures folder)", ""};
 
 // The platform's settings, in the order --help lists them.
-inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kAnnounceSetting};
+inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kAnnounceSetting, kScaleSetting,
+                                      kScreenshotsSetting};
 
 // The settings as read from the environment.
 struct Settings {
   std::string adapter{kAdapterSetting.fallback};  // as given; InitGraph looks it up
   std::optional<std::string> snapshotPath;        // set: headless, no window
   bool announce = false;                          // 1; unset or 0: not
+  bool wholeScale = false;                        // BGI_SCALE=whole
 };
 
 // Throws std::invalid_argument, "VARIABLE: problem", for a value that is not one of the

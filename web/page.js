@@ -1,7 +1,6 @@
-// Runs one program, chosen by the URL (?program=fociplot&adapter=ega&trace=1&scale=whole), and
-// shows its screen. The program reads its settings from its environment, as it does on the
-// desktop; it draws on the canvas id="pixels", one canvas pixel per screen pixel, which the
-// page shows enlarged on id="screen".
+// Shows the screen of the program that the loader in index.html runs, and runs the page's
+// controls. The program draws on the canvas id="pixels", one canvas pixel per screen pixel,
+// which the page shows enlarged on id="screen".
 'use strict';
 
 (function () {
@@ -11,45 +10,24 @@
     scanplot: 'the quartic x⁴ + y⁴ = 50',
     fociplot: 'the four ovals whose distances to (±2, ±2) multiply to 63.99',
   };
-  var programs = Object.keys(curves);
   var adapters = @CURVEPLOTS_ADAPTER_TABLE@;  // platform/adapters.json, filled in by the build
-  var scales = ['fill', 'whole'];
-  var tracePath = '/worldwin.trace';
 
   var query = new URLSearchParams(location.search);
-  var program = document.documentElement.dataset.program;  // chosen in index.html
-  var adapter = query.get('adapter') || 'vga';
-  var scale = query.get('scale') || 'fill';
-  var trace = query.get('trace') === '1';
-
+  var run = window.programRun;  // set by the loader in index.html
   var status = document.getElementById('status');
-  var output = document.getElementById('console');
   var screen = document.getElementById('screen');
   var pixels = document.getElementById('pixels');
   var saveButton = document.getElementById('save');
   var fullscreenButton = document.getElementById('fullscreen');
   var controls = document.querySelector('footer');
 
+  // A message goes below the screen, with the program's own.
   function say(line) {
-    output.textContent += line + '\n';
-  }
-
-  // Control characters shown as escapes, as the programs show them, so that a message stays
-  // one readable line.
-  function shown(text) {
-    return text.replace(/[\u0000-\u001f\u007f]/g, function (c) {
-      return '\\x' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0');
-    });
-  }
-
-  // The runtime copies each environment string one byte per character: a setting goes in as
-  // its UTF-8 bytes, whole, as a desktop's environment holds it.
-  function environmentString(text) {
-    return Array.from(new TextEncoder().encode(text), function (byte) { return String.fromCharCode(byte); }).join('');
+    Module.print(line);
   }
 
   // Each link of the page changes one setting and keeps the others; the current choice is marked.
-  var current = { program: program, adapter: adapter.toLowerCase(), scale: scale };
+  var current = { program: run.program, adapter: run.adapter.toLowerCase(), scale: run.scale };
   document.querySelectorAll('nav a').forEach(function (a) {
     var own = new URLSearchParams(a.getAttribute('href'));
     var choice = new URLSearchParams(query);
@@ -61,25 +39,16 @@
     a.href = '?' + choice.toString();
   });
 
-  function refuse(line, state) {
-    say(line);
-    status.textContent = 'ended: ' + state;
-    screen.setAttribute('aria-label', 'no program: ' + state);
-  }
-  if (!Object.prototype.hasOwnProperty.call(curves, program)) {
-    refuse("unknown program '" + shown(program) + "' (known: " + programs.join(', ') + ')', 'unknown program');
-    return;
-  }
-  if (scales.indexOf(scale) < 0) {
-    refuse("unknown scale '" + shown(scale) + "' (known: " + scales.join(', ') + ')', 'unknown scale');
-    return;
-  }
+  if (!run.started) return;  // the loader said why
+  var program = run.program;
+  var adapter = run.adapter;
+  var scale = run.scale;
 
   // The screen's size and its pixels' proportions: the adapter's, as far as the page knows
   // it, so that the screen has its place from the first paint; the program's once it opens.
   var known = adapters.filter(function (entry) { return entry.name === adapter.toLowerCase(); })[0] || adapters[0];
   var shape = { width: known.maxX + 1, height: known.maxY + 1, xAspect: known.xAspect, yAspect: known.yAspect };
-  var view = screen.getContext('2d', { alpha: false });
+  var view = null;  // the screen's drawing context, from the first layout on
 
   // The screen as large as the stage allows, in the adapter's pixel proportions. Enlarged
   // sharply: first by the next whole number of pixels, then smoothly down to the size, a step
@@ -104,7 +73,7 @@
     var down = factor * shownHeight;
     var sharp = scale === 'whole' ? [1, 1]
       : [Math.max(1, Math.ceil(across / shape.width)), Math.max(1, Math.ceil(down / shape.height))];
-    if (screen.width !== sharp[0] * shape.width || screen.height !== sharp[1] * shape.height) {
+    if (!view || screen.width !== sharp[0] * shape.width || screen.height !== sharp[1] * shape.height) {
       screen.width = sharp[0] * shape.width;
       screen.height = sharp[1] * shape.height;
       view = screen.getContext('2d', { alpha: false });
@@ -126,7 +95,7 @@
   // The program's pixels are shown once a frame, however often it draws.
   var painting = false;
   pixels.addEventListener('show', function () {
-    if (painting) return;
+    if (painting || !view) return;
     painting = true;
     requestAnimationFrame(function () {
       painting = false;
@@ -138,16 +107,20 @@
     layout();
   });
   // The stage changes with the window, the zoom, fullscreen and the lines below it; a window
-  // moved to a screen of another density may keep its size.
-  new ResizeObserver(layout).observe(screen.parentElement);
+  // moved to a screen of another density may keep its size. The first layout waits for the
+  // program's code to be compiled: before, the main thread is the compiler's to hand it over
+  // at once (the screen is hidden until then; its place is kept).
   function watchDensity() {
     matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)').addEventListener('change', function () {
       layout();
       watchDensity();
     }, { once: true });
   }
-  watchDensity();
-  layout();
+  function watchStage() {
+    new ResizeObserver(layout).observe(screen.parentElement);
+    watchDensity();
+  }
+  window.programCode.then(watchStage, watchStage);
 
   // The screen as a file: the program writes it as a headless run would, while it waits.
   var saveName = program + '-' + adapter + '.png';
@@ -197,59 +170,4 @@
   new MutationObserver(follow).observe(status, { childList: true, characterData: true, subtree: true });
   follow();
   document.title = program + ' (' + adapter + ')';
-
-  var settings = { BGI_ADAPTER: adapter };
-  if (trace) settings.WORLDWIN_TRACE = tracePath;
-  // No environment holds a NUL: the desktop cannot hand the program such a value either.
-  var cut = Object.keys(settings).filter(function (name) { return settings[name].indexOf('\0') >= 0; });
-  if (cut.length > 0) {
-    say(cut[0] + ": '" + shown(settings[cut[0]]) + "' holds a NUL character, which no setting can");
-    status.textContent = 'ended: bad setting';
-    return;
-  }
-
-  function offerTrace() {
-    if (!trace || !Module.FS.analyzePath(tracePath).exists) return;
-    var text = Module.FS.readFile(tracePath, { encoding: 'utf8' });
-    var a = document.getElementById('trace');
-    a.href = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
-    a.download = program + '-' + adapter + '.trace';
-    a.hidden = false;
-  }
-
-  window.Module = {
-    arguments: [],
-    print: say,
-    printErr: say,
-    stdin: function () { return null; },  // nothing to read: a read ends at once, as from /dev/null
-    // The code index.html has compiled meanwhile.
-    instantiateWasm: function (imports, receive) {
-      window.programCode.then(function (code) {
-        return WebAssembly.instantiate(code, imports).then(function (instance) { return [instance, code]; });
-      }).then(function (loaded) { receive(loaded[0], loaded[1]); }, function (reason) {
-        say('cannot load ' + program + '.wasm: ' + reason.message);
-        status.textContent = 'ended: not loaded';
-      });
-      return {};
-    },
-    preRun: [function () {
-      Object.keys(settings).forEach(function (name) { Module.ENV[name] = environmentString(settings[name]); });
-    }],
-    onExit: function (code) {
-      offerTrace();
-      status.textContent = code === 0 ? 'ended' : 'ended: exit ' + code;
-    },
-    onAbort: function (what) {
-      say(program + ': stopped: ' + what);
-      status.textContent = 'ended: aborted';
-    },
-  };
-
-  var script = document.createElement('script');
-  script.src = program + '.js';
-  script.onerror = function () {
-    say('cannot load ' + script.src);
-    status.textContent = 'ended: not loaded';
-  };
-  document.body.appendChild(script);
 })();

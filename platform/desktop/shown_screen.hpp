@@ -34,24 +34,10 @@ class ShownScreen {
 
   // Whether at a whole `scale` every screen row shows as the same whole number of window rows
   // (square pixels): then each window pixel is one screen pixel's colour. Otherwise (an ega
-  // screen's tall pixels) whole rows would be some one window row higher than others; the
-  // rows are then as if enlarged a whole number of times and smoothly reduced to the window's
-  // rows (RowShares), so that each shows at the same weight, with at least one window row of
-  // its own colour, and only the rows where two meet blend them.
+  // screen's tall pixels) whole rows would be some one window row higher than others, and
+  // the screen is shown smoothly (SmoothScreen).
   bool RowsWholeAt(int scale) const { return RowsAt(scale) % rows_ == 0; }
-
-  // What window row `row` of `rows` shows: take(screenRow, share) for each screen row it
-  // covers, the shares adding up to the screen's number of rows. Screen row y covers window
-  // rows [y * rows / screen rows, (y + 1) * rows / screen rows).
-  template <class Take>
-  void RowShares(int row, int rows, const Take& take) const {
-    const long long top = static_cast<long long>(row) * rows_;  // in 1/rows of a screen row
-    const long long bottom = top + rows_;
-    for (long long y = top / rows; y * rows < bottom && y < rows_; ++y) {
-      const long long share = std::min(bottom, (y + 1) * rows) - std::max(top, y * rows);
-      if (share > 0) take(static_cast<int>(y), static_cast<int>(share));
-    }
-  }
+  int Width() const { return width_; }
   int ScreenRows() const { return rows_; }
 
  private:

@@ -1,11 +1,8 @@
 #include "platform/desktop/window_controls.hpp"
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-
-#include "platform/devices/display.hpp"
 
 namespace platform {
 
@@ -25,19 +22,9 @@ KeyRole RoleOf(WindowKey key, bool ctrl, bool alt) {
   return KeyRole::kForTheProgram;
 }
 
-// What RoleOf does, told to the user.
-std::span<const DisplayKey> DisplayKeys() {
-  static constexpr std::array<DisplayKey, 3> kKeys{{
-      {"F11, Alt+Enter", "fullscreen; the same key again: back to the window"},
-      {"Ctrl+F5", "save the screen to PROGRAM-ADAPTER-N.png here (a new N)"},
-      {"Shift, Ctrl, Alt alone", "nothing; any other key ends the wait"},
-  }};
-  return kKeys;
-}
-
-std::string WindowTitle(const Adapter& adapter, WindowState state) {
+std::string WindowTitle(const Adapter& adapter, std::string_view state) {
   return std::string(ProgramName()) + " - " + std::string(adapter.name) + " " + std::to_string(adapter.maxX + 1) + "x" +
-         std::to_string(adapter.maxY + 1) + " - " + (state == WindowState::kDrawing ? "drawing" : "finished: press any key");
+         std::to_string(adapter.maxY + 1) + " - " + std::string(state);
 }
 
 std::string_view ProgramName() {

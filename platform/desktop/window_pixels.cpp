@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <utility>
 
 namespace platform {
 
@@ -36,27 +37,46 @@ std::vector<std::uint8_t> ReducedScreen(const Screen& screen, int width, int hei
   return shown;
 }
 
-std::vector<std::uint32_t> SharpScreen(const Screen& screen, const ShownScreen& shown, int scale) {
-  const int width = screen.Width();
-  const int rows = shown.RowsAt(scale);
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(scale * width) * static_cast<std::size_t>(rows));
-  std::vector<std::array<std::uint32_t, 3>> mixed(static_cast<std::size_t>(width));
+std::vector<std::uint32_t> SmoothScreen(const Screen& screen, int width, int height) {
+  using Mix = std::array<std::uint32_t, 3>;
+  const int screenWidth = screen.Width();
+  const int screenRows = screen.Height();
+  // Which screen columns each window column covers, and how much: the same for every row.
+  std::vector<std::pair<int, int>> columnShares;
+  std::vector<std::size_t> columnStart(static_cast<std::size_t>(width) + 1);
+  for (int column = 0; column < width; ++column) {
+    columnStart[static_cast<std::size_t>(column)] = columnShares.size();
+    Shares(column, width, screenWidth, [&](int x, int share) { columnShares.emplace_back(x, share); });
+  }
+  columnStart.back() = columnShares.size();
+  std::array<std::uint32_t, 16> colours{};
+  for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = screen.Shown(i);
+
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::vector<Mix> rowMix(static_cast<std::size_t>(screenWidth));
+  const auto whole = static_cast<std::uint32_t>(screenWidth) * static_cast<std::uint32_t>(screenRows);
   auto out = pixels.begin();
-  const auto whole = static_cast<std::uint32_t>(shown.ScreenRows());
-  for (int row = 0; row < rows; ++row) {
-    std::fill(mixed.begin(), mixed.end(), std::array<std::uint32_t, 3>{});
-    shown.RowShares(row, rows, [&](int y, int share) {
+  for (int row = 0; row < height; ++row) {
+    std::fill(rowMix.begin(), rowMix.end(), Mix{});
+    Shares(row, height, screenRows, [&](int y, int share) {
       const std::span<const std::uint8_t> indices = screen.Row(y);
-      for (std::size_t x = 0; x < mixed.size(); ++x) {
-        const std::uint32_t rgb = screen.Shown(indices[x]);
-        for (int channel = 0; channel < 3; ++channel) {
-          mixed[x][static_cast<std::size_t>(channel)] += ((rgb >> (16 - 8 * channel)) & 0xFFU) * static_cast<std::uint32_t>(share);
+      for (std::size_t x = 0; x < rowMix.size(); ++x) {
+        const std::uint32_t rgb = colours[indices[x] & 15U];
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+          rowMix[x][channel] += ((rgb >> (16 - 8 * channel)) & 0xFFU) * static_cast<std::uint32_t>(share);
         }
       }
     });
-    for (const std::array<std::uint32_t, 3>& sum : mixed) {
+    for (int column = 0; column < width; ++column) {
+      Mix sum{};
+      for (std::size_t i = columnStart[static_cast<std::size_t>(column)]; i < columnStart[static_cast<std::size_t>(column) + 1]; ++i) {
+        const auto [x, share] = columnShares[i];
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+          sum[channel] += rowMix[static_cast<std::size_t>(x)][channel] * static_cast<std::uint32_t>(share);
+        }
+      }
       const auto channel = [&](std::size_t i) { return (sum[i] + whole / 2) / whole; };
-      out = std::fill_n(out, scale, 0xFF000000U | channel(0) << 16 | channel(1) << 8 | channel(2));
+      *out++ = 0xFF000000U | channel(0) << 16 | channel(1) << 8 | channel(2);
     }
   }
   return pixels;

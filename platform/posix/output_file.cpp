@@ -1,6 +1,7 @@
 #include "platform/output_file.hpp"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -9,9 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -141,6 +145,44 @@ bool CopyAttributes(const std::string& from, int to) {
   return accessListKept;
 }
 
+// Copies what is left of `from` into `to`: 0 or the failure.
+int CopyAll(int from, int to) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = read(from, buffer, sizeof buffer);
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t written = write(to, buffer + done, static_cast<std::size_t>(got - done));
+      if (written < 0 && errno != EINTR) return errno;
+      if (written > 0) done += written;
+    }
+  }
+}
+
+// For a file system that can neither rename without replacing nor link (FAT, exFAT): the
+// name made afresh, which fails where a file has it, and the temporary file copied into it,
+// which then goes. On a failure the half-written file goes; the ending signals wait meanwhile.
+int CopyToNewName(int folder, const char* temporary, const char* name) {
+  const int from = openat(folder, temporary, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (from < 0) return errno;
+  const int to = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (to < 0) {
+    const int error = errno;
+    close(from);
+    return error;
+  }
+  int error = CopyAll(from, to);
+  if (error == 0 && fsync(to) != 0) error = errno;
+  if (close(to) != 0 && error == 0 && errno != EINTR) error = errno;
+  close(from);
+  unlinkat(folder, error == 0 ? temporary : name, 0);
+  return error;
+}
+
 // Gives the file `temporary` the name `name` unless a file has that name (EEXIST then): 0 or
 // the failure. The file written is the one renamed, whatever has been put at `name` meanwhile.
 int RenameWithoutReplacing(int folder, const char* temporary, const char* name) {
@@ -149,9 +191,12 @@ int RenameWithoutReplacing(int folder, const char* temporary, const char* name) 
   if (errno != EINVAL && errno != ENOSYS) return errno;
 #endif
   // A file system that cannot rename so: a hard link never replaces either.
-  if (linkat(folder, temporary, folder, name, 0) != 0) return errno;
-  unlinkat(folder, temporary, 0);
-  return 0;
+  if (linkat(folder, temporary, folder, name, 0) == 0) {
+    unlinkat(folder, temporary, 0);
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  return CopyToNewName(folder, temporary, name);
 }
 
 }  // namespace
@@ -292,13 +337,84 @@ void OutputFile::Commit() {
   if (target.error != 0) Fail(path_, target.error);
 }
 
+namespace {
+
+// A name as a file system that folds case compares it: each character in capitals, as the C
+// library has them (a byte that is not UTF-8 stays itself).
+std::wstring Folded(const std::string& name) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  const locale_t before = utf8 != static_cast<locale_t>(nullptr) ? uselocale(utf8) : static_cast<locale_t>(nullptr);
+  std::wstring folded;
+  std::mbstate_t state = {};
+  for (std::size_t at = 0; at < name.size();) {
+    wchar_t character = 0;
+    std::size_t length = std::mbrtowc(&character, name.data() + at, name.size() - at, &state);
+    if (length == 0 || length > name.size() - at) {
+      character = static_cast<wchar_t>(0xDC00 + static_cast<unsigned char>(name[at]));  // no character's code
+      length = 1;
+      state = {};
+    }
+    folded += static_cast<wchar_t>(std::towupper(static_cast<wint_t>(character)));
+    at += length;
+  }
+  if (before != static_cast<locale_t>(nullptr)) uselocale(before);
+  return folded;
+}
+
+// Whether `folder` finds a name whatever its case (exFAT, FAT, an ext4 folder that folds
+// case): a file made there in small letters, looked up in capitals, then removed.
+bool FoldsCase(const std::string& folder) {
+  const int at = open(folder.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) return false;
+  bool folds = false;
+  const EndingSignalsHeld held;  // nothing left behind
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string probe = ".case" + RandomSuffix();
+    std::transform(probe.begin(), probe.end(), probe.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const int made = openat(at, probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+    if (made < 0 && errno == EEXIST) continue;
+    if (made < 0) break;
+    close(made);
+    std::string capitals = probe;
+    std::transform(capitals.begin(), capitals.end(), capitals.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    struct stat found = {};
+    folds = fstatat(at, capitals.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0;
+    unlinkat(at, probe.c_str(), 0);
+    break;
+  }
+  close(at);
+  return folds;
+}
+
+// Whether two paths that differ only in the case of some parts lead to one place: each such
+// part in a folder that folds case.
+bool OneUnderFolding(const fs::path& first, const fs::path& second) {
+  std::vector<fs::path> a(first.begin(), first.end());
+  std::vector<fs::path> b(second.begin(), second.end());
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Folded(a[i].string()) != Folded(b[i].string())) return false;
+  }
+  fs::path folder;
+  for (std::size_t i = 0; i < a.size(); folder /= a[i++]) {
+    if (a[i] != b[i] && !FoldsCase(folder.string())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SameFile(const std::string& first, const std::string& second) {
   struct stat a = {};
   struct stat b = {};
   if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && S_ISREG(a.st_mode);
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino) return S_ISREG(a.st_mode);
+    // A file system in user space may give each spelling of one name an inode of its own.
+    if (!S_ISREG(a.st_mode) || !S_ISREG(b.st_mode)) return false;
   }
-  return Resolved(first) == Resolved(second);
+  const fs::path resolvedFirst = Resolved(first);
+  const fs::path resolvedSecond = Resolved(second);
+  return resolvedFirst == resolvedSecond || OneUnderFolding(resolvedFirst, resolvedSecond);
 }
 
 }  // namespace platform

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/devices/display.hpp"
+#include "platform/display.hpp"
 #include "platform/graph.hpp"
 #include "platform/standard_streams.hpp"
 #include "worldwin/graphics_settings.hpp"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/devices/display.hpp"
+#include "platform/display.hpp"
 #include "platform/setting_table.hpp"
 #include "worldwin/graphics_settings.hpp"
 

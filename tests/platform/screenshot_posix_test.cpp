@@ -67,6 +67,7 @@ TEST(Screenshots, AnotherAccountSwappingTheNamesForSymlinksNeverGetsAFileOutside
   std::ofstream(outside, std::ios::binary) << earlier;
   const fs::path here = fs::current_path();
   fs::current_path(shared);
+  setenv("BGI_SCREENSHOTS", ".", 1);
   cpu_set_t all;
   sched_getaffinity(0, sizeof all, &all);
   cpu_set_t one;
@@ -79,12 +80,13 @@ TEST(Screenshots, AnotherAccountSwappingTheNamesForSymlinksNeverGetsAFileOutside
   int written = 0;
   for (int shot = 0; shot < 45; ++shot) {
     const std::string said = platform::WriteScreenshot(screen, *platform::FindAdapter("vga"));
-    written += said.rfind("bgi: screen written to ", 0) == 0 ? 1 : 0;
+    written += said.rfind("screen written to ", 0) == 0 ? 1 : 0;
   }
   kill(swapper, SIGKILL);
   waitpid(swapper, nullptr, 0);
   sched_setaffinity(0, sizeof all, &all);
   fs::current_path(here);
+  unsetenv("BGI_SCREENSHOTS");
   EXPECT_EQ(written, 45) << "each screenshot still takes a free name";
   EXPECT_EQ(Contents(outside), earlier);
   struct stat after = {};

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/exfat_folder.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
 
@@ -309,6 +310,44 @@ TEST(TraceFile, AndTheSnapshotNamingOneFileAreRefusedBeforeDrawing) {
     EXPECT_EQ(Contents(folder + "/existing.png"), kEarlier);
     EXPECT_EQ(Names(folder), (std::set<std::string>{"existing.png", "hard.png", "link.png"}));
   }
+}
+
+// Where a folder finds names whatever their case, two spellings are one file, existing or
+// not, and its inode numbers (a file system in user space gives each spelling its own) do
+// not tell; where it does not, they are two files and both are written.
+TEST(TraceFile, AndTheSnapshotNamingOneFileInTwoCasesAreRefusedWhereTheFolderFoldsCase) {
+  const testing_support::ExfatFolder exfat;
+  if (!exfat.Missing().empty()) GTEST_SKIP() << "no exFAT to mount here; it needs " << exfat.Missing();
+  const std::string& folder = exfat.Path();
+  Put(folder + "/Existing.png", kEarlier);
+  fs::create_directories(folder + "/Pictures");
+  const struct {
+    const char* name;
+    std::string trace;
+    std::string snapshot;
+  } cases[] = {
+      {"a file still to be made", folder + "/A.PNG", folder + "/a.png"},
+      {"an existing file", folder + "/existing.PNG", folder + "/Existing.png"},
+      {"in a folder named in two cases", folder + "/pictures/new.png", folder + "/PICTURES/New.png"},
+      {"relative and absolute", "NEW.png", folder + "/new.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessResult result =
+        RunProcess({BANDPLOT_PATH, {}, {"WORLDWIN_TRACE=" + c.trace, "BGI_SNAPSHOT=" + c.snapshot}, testing_support::kNoInput, folder});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "bandplot: WORLDWIN_TRACE: '" + c.trace + "' is the file BGI_SNAPSHOT names too: one would overwrite the other\n");
+    EXPECT_EQ(Contents(folder + "/Existing.png"), kEarlier);
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"Existing.png", "Pictures"}));
+    EXPECT_EQ(Names(folder + "/Pictures"), std::set<std::string>{});
+  }
+
+  const testing_support::TempFolder temp;
+  const ProcessResult both = Bandplot({"WORLDWIN_TRACE=" + temp.Path() + "/A.PNG", "BGI_SNAPSHOT=" + temp.Path() + "/a.png"});
+  EXPECT_EQ(both.exitCode, 0) << both.err;
+  ExpectThePicture(temp.Path() + "/a.png");
+  EXPECT_EQ(Contents(temp.Path() + "/A.PNG").rfind("WorldMoveTo ", 0), 0U);
 }
 
 // Any bytes but '/' and NUL, up to the longest name the folder takes: the temporary name

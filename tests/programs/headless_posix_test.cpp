@@ -89,6 +89,52 @@ TEST(Headless, OutOfMemoryIsOneLineAndExit1) {
 #endif
 }
 
+// A window module cut short (its segments would run past the file's end, SIGBUS once
+// touched) or a FIFO in its place (the loader would wait for a writer) fails as a missing one
+// does: the reason with the module's name, the hint, exit 1, at once.
+TEST(Headless, AWindowModuleCutShortOrAFifoInItsPlaceFailsAsNoDisplayDoes) {
+  const fs::path built = fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE;
+  if (!fs::exists(built)) GTEST_SKIP() << "a headless-only build has no window module";
+  std::ifstream whole(built, std::ios::binary);
+  const std::string module{std::istreambuf_iterator<char>(whole), {}};
+  const testing_support::TempFolder temp;
+  const struct {
+    const char* name;
+    std::size_t size;  // 0: a FIFO
+    std::string reason;
+  } cases[] = {
+      {"cut to 1000 bytes", 1000, "cut short: 1000 bytes, where its headers need "},
+      {"cut to 20000 bytes", 20000, "cut short: 20000 bytes, where its headers need "},
+      {"cut to 40000 bytes", 40000, "cut short: 40000 bytes, where its headers need "},
+      {"cut inside its first header", 40, "cut short: 40 bytes, where its headers need "},
+      {"a FIFO", 0, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string place = temp.Path() + "/" + std::to_string(c.size);
+    fs::create_directories(place + "/bin");
+    const std::string program = place + "/bin/" + fs::path(SCANPLOT_PATH).filename().string();
+    fs::copy_file(SCANPLOT_PATH, program);
+    const std::string path = place + "/" CURVEPLOTS_WINDOW_MODULE;
+    fs::create_directories(fs::path(path).parent_path());
+    if (c.size == 0) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    } else {
+      ASSERT_LT(c.size, module.size());
+      std::ofstream(path, std::ios::binary) << module.substr(0, c.size);
+    }
+    const ProcessResult result =
+        RunProcess({program, {}, {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT="}}, std::chrono::seconds(60));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "BGI Error: Graphics not initialized (use InitGraph)\n");
+    const std::string said = "bgi: cannot open a window: cannot load '" + path + "' (" + c.reason;
+    EXPECT_EQ(result.err.rfind(said, 0), 0U) << result.err;
+    EXPECT_NE(result.err.find(")\nbgi: to render headless instead, set BGI_SNAPSHOT=FILE.png\n"), std::string::npos) << result.err;
+  }
+}
+
 // A run drawn and waiting for its key on a pipe that is open and empty.
 class WaitingOnAnEmptyPipe : public ::testing::Test {
  protected:

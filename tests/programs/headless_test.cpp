@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/devices/display.hpp"
+#include "platform/display.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/non_copyable.hpp"
+#include "platform/output_file.hpp"
 #include "platform/windows/system_text.hpp"
 #include "tests/support/process.hpp"
 
@@ -139,36 +140,152 @@ TEST(Headless, LooksForItsWindowModuleInAFolderOfAnyName) {
   EXPECT_FALSE(reason.empty() || reason.starts_with("error ")) << "not in the system's words: " << reason;
 }
 
-// What the system would open in place of a file is refused before anything is drawn, and so
-// is a file that may not be written; NUL alone still takes the picture and drops it.
-TEST(Headless, RefusesDeviceNamesAndReadOnlyFilesBeforeDrawing) {
+// A window module cut short fails as a missing one does: the system's loader checks its
+// headers and sections, and the one line names the module.
+TEST(Headless, AWindowModuleCutShortFailsAsAMissingOneDoes) {
+  const fs::path built = fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE;
+  const std::string module = Contents(built);
+  ASSERT_FALSE(module.empty());
+  const testing_support::TempFolder temp;
+  for (const std::size_t size : {std::size_t{1000}, std::size_t{20000}, std::size_t{40000}, module.size() / 2}) {
+    SCOPED_TRACE(size);
+    const std::string place = temp.Path() + "/" + std::to_string(size);
+    fs::create_directories(Utf8Path(place + "/bin"));
+    const fs::path program = Utf8Path(place + "/bin") / fs::path(SCANPLOT_PATH).filename();
+    fs::copy_file(fs::path(SCANPLOT_PATH), program);
+    std::string path = place + "/" CURVEPLOTS_WINDOW_MODULE;
+    std::ofstream(Utf8Path(path), std::ios::binary) << module.substr(0, size);
+    const ProcessResult result = RunProcess({program.string(), {}, {"BGI_SNAPSHOT="}}, std::chrono::seconds(60));
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1);
+    std::replace(path.begin(), path.end(), '/', '\\');
+    EXPECT_EQ(result.err.find("bgi: cannot open a window: cannot load '" + path + "': "), 0U) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+  }
+}
+
+// What the system would open in place of a file is refused before anything is drawn, as the
+// snapshot and as the trace, and so is a file that may not be written or replaced: read-only,
+// or held open by another program that lets no one write it; NUL alone still takes the
+// picture and drops it.
+TEST(Headless, RefusesDeviceNamesAndFilesThatMayNotBeReplacedBeforeDrawing) {
   const testing_support::TempFolder temp;
   const std::string readOnly = temp.Path() + "/kept.png";
   { std::ofstream(Utf8Path(readOnly)) << "old"; }
   ASSERT_NE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  const std::string held = temp.Path() + "/held.png";
+  { std::ofstream(Utf8Path(held)) << "held"; }
+  const HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
   struct Refused {
     std::string name;
     std::string reason;
   };
-  const Refused cases[] = {{"aux.png", "(AUX)"}, {"COM1", "(COM1)"}, {"lpt9.txt", "(LPT9)"}, {"Con", "(CON)"},
-                           {"nul.png", "(NUL)"}, {"prn .tar.gz", "(PRN)"}, {temp.Path() + "/com3", "(COM3)"},
-                           {readOnly, "Permission denied"}};
-  for (const Refused& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, {"BGI_SNAPSHOT=" + c.name}, testing_support::kNoInput, temp.Path()});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out, "BGI Error: Graphics not initialized (use InitGraph)\n");
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find("BGI_SNAPSHOT: cannot write "), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+  const Refused cases[] = {{"aux.png", "(AUX)"},     {"COM1", "(COM1)"},     {"lpt9.txt", "(LPT9)"},  {"Con", "(CON)"},
+                           {"nul.png", "(NUL)"},     {"prn .tar.gz", "(PRN)"}, {temp.Path() + "/com3", "(COM3)"},
+                           {"com1:", "(COM1)"},      {"aux:", "(AUX)"},      {"AUX:", "(AUX)"},       {"aux :", "(AUX)"},
+                           {"aux:.png", "(AUX)"},    {"C:lpt1:", "(LPT1)"},  {readOnly, "Permission denied"},
+                           {held, "Permission denied"}};
+  for (const char* setting : {"BGI_SNAPSHOT", "WORLDWIN_TRACE"}) {
+    SCOPED_TRACE(setting);
+    const bool snapshot = std::string(setting) == "BGI_SNAPSHOT";
+    for (const Refused& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::vector<std::string> environment = {std::string(setting) + "=" + c.name,
+                                                    snapshot ? "WORLDWIN_TRACE=" : "BGI_SNAPSHOT=" + temp.Path() + "/picture.png"};
+      const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, environment, testing_support::kNoInput, temp.Path()});
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.out, snapshot ? "BGI Error: Graphics not initialized (use InitGraph)\n" : "");
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+      EXPECT_NE(result.err.find(std::string(setting) + ": cannot write "), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    }
   }
+  CloseHandle(holder);
   EXPECT_EQ(Contents(Utf8Path(readOnly)), "old");
-  EXPECT_EQ(Listing(temp.Path()), std::vector<std::string>{"kept.png"});
+  EXPECT_EQ(Contents(Utf8Path(held)), "held");
+  EXPECT_EQ(Listing(temp.Path()), (std::vector<std::string>{"held.png", "kept.png"}));
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 
-  for (const char* name : {"NUL", "nul"}) {
+  for (const char* name : {"NUL", "nul", "nul:"}) {
     const ProcessResult result = RunProcess({SCANPLOT_PATH, {}, {std::string("BGI_SNAPSHOT=") + name}, testing_support::kNoInput, temp.Path()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
+  }
+}
+
+// A new file (a screenshot) replaces nothing and is not stopped by what has a name before
+// it: a read-only file, one another program holds open, a folder.
+TEST(NewFile, PassesOverNamesThatAReadOnlyFileAHeldFileOrAFolderHas) {
+  const testing_support::TempFolder temp;
+  const std::string folder = temp.Path();
+  { std::ofstream(Utf8Path(folder + "/shot-1.png")) << "read-only"; }
+  ASSERT_NE(SetFileAttributesA((folder + "/shot-1.png").c_str(), FILE_ATTRIBUTE_READONLY), 0);
+  { std::ofstream(Utf8Path(folder + "/shot-2.png")) << "held"; }
+  const HANDLE holder =
+      CreateFileA((folder + "/shot-2.png").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
+  fs::create_directory(Utf8Path(folder + "/shot-3.png"));
+  {
+    platform::OutputFile file{platform::OutputFile::NewFile([&folder](unsigned n) { return folder + "/shot-" + std::to_string(n) + ".png"; })};
+    ASSERT_TRUE(file.Write("new", 3));
+    file.Commit();
+    EXPECT_EQ(file.Path(), folder + "/shot-4.png");
+  }
+  CloseHandle(holder);
+  SetFileAttributesA((folder + "/shot-1.png").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(Contents(Utf8Path(folder + "/shot-1.png")), "read-only");
+  EXPECT_EQ(Contents(Utf8Path(folder + "/shot-2.png")), "held");
+  EXPECT_EQ(Contents(Utf8Path(folder + "/shot-4.png")), "new");
+  EXPECT_EQ(Listing(folder), (std::vector<std::string>{"shot-1.png", "shot-2.png", "shot-3.png", "shot-4.png"}));
+}
+
+// A name as long as a folder takes (255), new or replacing a file: the temporary name it is
+// written under first is cut to fit beside it. (In letters of one byte: wine's folders on
+// Linux count a name's UTF-8 bytes.)
+TEST(Headless, WritesNamesAsLongAsAFolderTakes) {
+  const testing_support::TempFolder temp;
+  const std::string picture = Contents(Utf8Path(std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/bandplot.png"));
+  for (const std::size_t length : {std::size_t{250}, std::size_t{255}}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 4, 'n') + ".png";
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+      const std::string path = temp.Path() + "/" + name;
+      if (existing) std::ofstream(Utf8Path(path)) << "old";
+      const ProcessResult result = RunProcess({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + path}});
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_TRUE(Contents(Utf8Path(path)) == picture) << "not the picture";
+      EXPECT_EQ(Listing(temp.Path()), std::vector<std::string>{name});
+      fs::remove(Utf8Path(path));
+    }
+  }
+}
+
+// The trace and the snapshot naming one file by any spelling the system takes for it are
+// refused before drawing: the \\?\ form against a plain one, another case, existing or not.
+TEST(Headless, RefusesATraceAndASnapshotNamingOneFileInAnyForm) {
+  const testing_support::TempFolder temp;
+  const std::string folder = fs::absolute(Utf8Path(temp.Path())).make_preferred().string();
+  { std::ofstream(Utf8Path(temp.Path() + "/Existing.png")) << "old"; }
+  const struct {
+    const char* name;
+    std::string trace;
+    std::string snapshot;
+  } cases[] = {
+      {"the long-path form and a relative name", "\\\\?\\" + folder + "\\new.png", "new.png"},
+      {"the long-path form and another case", "\\\\?\\" + folder + "\\n2.png", folder + "\\N2.PNG"},
+      {"an existing file in another case", "EXISTING.PNG", folder + "\\Existing.png"},
+      {"slashes and dots", temp.Path() + "/./new.png", folder + "\\..\\" + fs::path(folder).filename().string() + "\\NEW.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessResult result = RunProcess(
+        {SCANPLOT_PATH, {}, {"WORLDWIN_TRACE=" + c.trace, "BGI_SNAPSHOT=" + c.snapshot}, testing_support::kNoInput, temp.Path()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "scanplot: WORLDWIN_TRACE: '" + c.trace + "' is the file BGI_SNAPSHOT names too: one would overwrite the other\n");
+    EXPECT_EQ(Listing(temp.Path()), std::vector<std::string>{"Existing.png"});
+    EXPECT_EQ(Contents(Utf8Path(temp.Path() + "/Existing.png")), "old");
   }
 }
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/png_image.hpp"
@@ -113,6 +114,37 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
+// The window's icon is the launcher's, as the window manager reads it (_NET_WM_ICON: the width,
+// the height, then each pixel as 0xAARRGGBB).
+TEST_F(InAWindow, HasTheLaunchersIcon) {
+  const auto child = Start(FOCIPLOT_PATH);
+  ASSERT_NE(child, nullptr);
+  const Window window = WindowOf("fociplot");
+  const testing_support::ProcessResult said = testing_support::RunProcess(
+      {"xprop", {"-id", std::to_string(window), "-notype", "32c", "_NET_WM_ICON"}, {server_->Variable()}});
+  ASSERT_EQ(said.exitCode, 0) << said.err;
+  std::istringstream values(said.out.substr(said.out.find('=') + 1));
+  std::vector<unsigned long> icon;
+  for (std::string value; std::getline(values, value, ',');) icon.push_back(std::stoul(value));
+  ASSERT_GE(icon.size(), 2U) << said.out;
+  EXPECT_EQ(icon[0], 48U);
+  EXPECT_EQ(icon[1], 48U);
+  ASSERT_EQ(icon.size(), 2U + 48U * 48U);
+  const std::filesystem::path program = std::filesystem::path(FOCIPLOT_PATH);
+  const testing_support::Image picture = testing_support::ReadPng(
+      (program.parent_path().parent_path() / "share/icons/hicolor/48x48/apps/fociplot.png").string());
+  int opaque = 0;
+  for (int i = 0; i < 48 * 48; ++i) {
+    const unsigned long argb = icon[2U + static_cast<std::size_t>(i)];
+    if ((argb >> 24) != 0xFF) continue;
+    ++opaque;
+    EXPECT_EQ(argb & 0xFFFFFFU, picture.pixels[static_cast<std::size_t>(i)] & 0xFFFFFFU) << "pixel " << i;
+  }
+  EXPECT_GT(opaque, 48 * 48 / 4) << "hardly a picture";
+  server_->Close(window);
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
 // SDL's own variables still choose how the window is drawn.
 TEST_F(InAWindow, SdlsVariablesMayChooseAnotherRenderer) {
   const auto child = Start(SCANPLOT_PATH, {"SDL_RENDER_DRIVER=opengl", "SDL_FRAMEBUFFER_ACCELERATION=1"});
@@ -180,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScaleCase{"vga", "2560x1600", 3 * 640, 3 * 480}, ScaleCase{"vga", "1920x1440", 2 * 640, 2 * 480},
                       // 350 rows of pixels 10000 high to 7750 wide: 451.6 rows of square ones
                       ScaleCase{"ega", "1920x1440", 2 * 640, 903}, ScaleCase{"ega", "2560x1600", 3 * 640, 1355},
-                      ScaleCase{"ibm8514", "2560x1600", 1024, 768}, ScaleCase{"ibm8514", "3840x2160", 2 * 1024, 2 * 768}),
+                      ScaleCase{"ibm8514", "2560x1600", 1024, 768}, ScaleCase{"ibm8514", "3840x2160", 2 * 1024, 2 * 768},
+                      // not a whole scale within 90% of the display, but scale 1 in the whole of it
+                      ScaleCase{"ibm8514", "1100x820", 1024, 768}),
     [](const ::testing::TestParamInfo<ScaleCase>& tested) {
       return std::string(tested.param.adapter) + "_on_" + tested.param.display;
     });
@@ -195,6 +229,20 @@ TEST_F(InAWindow, WaitingUsesAlmostNoProcessorAndClosingTheWindowEndsIt) {
   server_->Close(WindowOf("scanplot"));
   const testing_support::ProcessResult result = child->Wait(20s);
   EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+// Closed as soon as its title says it is finished, as a user may: nothing that was on its way
+// to the X server about the window may outlive it (bench/window_exit_stress.sh runs this many
+// times on a loaded machine).
+TEST_F(InAWindow, AFinishedWindowClosedAtOnceEndsWellSayingNothing) {
+  const auto child = Start(SCANPLOT_PATH);
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 120s)) << "the drawing never finished";
+  server_->Close(WindowOf("scanplot"));
+  const testing_support::ProcessResult result = child->Wait(20s);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "bgi: window shown\n");
 }
 
 TEST_F(InAWindow, AKeyPressedDuringTheDrawingEndsTheWaitAtOnce) {
@@ -343,26 +391,57 @@ TEST_F(InAWindow, CtrlF5WritesTheScreenToTheFirstFreeNameAndTheWaitGoesOn) {
   std::filesystem::create_directory(folder);
   const std::string users = "a file of the user's";
   std::ofstream(folder + "/bandplot-vga-1.png") << users;
-  const auto child = Start(BANDPLOT_PATH, {}, folder);
+  const auto child = Start(BANDPLOT_PATH, {"BGI_SCREENSHOTS=" + folder});
   ASSERT_NE(child, nullptr);
   WaitUntilShown(*child);
   const Window window = WindowOf("bandplot");
 
   server_->Type(window, "ctrl+F5");
-  ASSERT_TRUE(child->WaitForOutput("bgi: screen written to bandplot-vga-2.png\n", 10s));
+  const std::string written = "screen written to " + folder + "/bandplot-vga-2.png";
+  ASSERT_TRUE(child->WaitForOutput("bgi: " + written + "\n", 10s));
+  EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "bandplot - vga 640x480 - " + written; })) << server_->Title(window);
   EXPECT_TRUE(child->StillRunningAfter(500ms)) << "Ctrl+F5 ended the wait";
   EXPECT_EQ(Contents(folder + "/bandplot-vga-2.png"), Contents(headless)) << "not the headless run's PNG";
   EXPECT_EQ(Contents(folder + "/bandplot-vga-1.png"), users);
+  // A few seconds later the title says again what it said.
+  EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "bandplot - vga 640x480 - finished: press any key"; }, 20s))
+      << server_->Title(window);
 
-  // A screen that cannot be written is one line, and the wait goes on.
+  // A screen that cannot be written is one line, also in the title, and the wait goes on.
   std::filesystem::remove_all(folder);
   server_->Type(window, "ctrl+F5");
-  EXPECT_TRUE(child->WaitForOutput("bgi: screen not written: cannot write 'bandplot-vga-1.png': No such file or directory\n", 10s));
+  const std::string failed = "screen not written: cannot write '" + folder + "/bandplot-vga-1.png': No such file or directory";
+  EXPECT_TRUE(child->WaitForOutput("bgi: " + failed + "\n", 10s));
+  EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "bandplot - vga 640x480 - " + failed; })) << server_->Title(window);
   EXPECT_TRUE(child->StillRunningAfter(500ms)) << "a failed Ctrl+F5 ended the wait";
   server_->Type(window, "a");
   const testing_support::ProcessResult result = child->Wait(20s);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
+}
+
+// Without BGI_SCREENSHOTS, into curveplots in the folder user-dirs.dirs names for pictures,
+// made where it is missing; else ~/Pictures.
+TEST_F(InAWindow, CtrlF5WritesIntoThePicturesFolder) {
+  const testing_support::TempFolder home;
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named in user-dirs.dirs" : "~/Pictures");
+    std::filesystem::create_directories(home.Path() + "/config");
+    std::ofstream(home.Path() + "/config/user-dirs.dirs") << "# written by a test\n"
+                                                           << (named ? "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n" : "");
+    const std::string pictures = named ? "Bilder" : "Pictures";
+    const auto child = Start(BANDPLOT_PATH, {"HOME=" + home.Path(), "XDG_CONFIG_HOME=" + home.Path() + "/config", "BGI_SCREENSHOTS="});
+    ASSERT_NE(child, nullptr);
+    WaitUntilShown(*child);
+    const Window window = WindowOf("bandplot");
+    server_->Type(window, "ctrl+F5");
+    const std::string written = "screen written to ~/" + pictures + "/curveplots/bandplot-vga-1.png";
+    EXPECT_TRUE(child->WaitForOutput("bgi: " + written + "\n", 10s));
+    EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "bandplot - vga 640x480 - " + written; })) << server_->Title(window);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.Path() + "/" + pictures + "/curveplots/bandplot-vga-1.png"));
+    server_->Type(window, "a");
+    EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  }
 }
 
 TEST_F(InAWindow, AWindowMadeSmallerThanTheScreenStillShowsEveryDrawnLine) {
@@ -427,44 +506,52 @@ class InAManagedWindow : public InAWindow {
   std::string DisplaySize() const override { return "1920x1080"; }
 };
 
-class FullscreenKey : public InAManagedWindow, public ::testing::WithParamInterface<const char*> {};
+// The key, and whether BGI_SCALE=whole is set.
+class FullscreenKey : public InAManagedWindow, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
 
 TEST_P(FullscreenKey, FillsTheDisplayAndBringsTheWindowBackWithoutEndingTheWait) {
+  const auto [key, whole] = GetParam();
   const testing_support::Image picture = testing_support::ReadPng(std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/bandplot.png");
-  const auto child = Start(BANDPLOT_PATH);
+  const auto child = Start(BANDPLOT_PATH, {whole ? "BGI_SCALE=whole" : "BGI_SCALE="});
   ASSERT_NE(child, nullptr);
   WaitUntilShown(*child);
   const Window window = WindowOf("bandplot");
   const Geometry windowed = server_->Place(window);
   ASSERT_EQ(windowed.width, 2 * 640) << "twice the screen fits 90% of 1920 x 1080";
 
-  server_->Type(window, GetParam());
+  server_->Type(window, key);
   const Geometry display{0, 0, 1920, 1080};
   EXPECT_TRUE(WaitFor([&] { return server_->Place(window) == display; })) << server_->Place(window);
-  // Twice the screen in the middle, black round it.
+  // Twice the screen in the middle, or filling the display's height at 1.5 times; black round it.
+  const Geometry shown = whole ? Geometry{320, 60, 1280, 960} : Geometry{240, 0, 1440, 1080};
   const auto letterboxed = [&] {
     const std::optional<testing_support::Image> shot = server_->Capture(window);
     if (!shot || shot->width != 1920 || shot->height != 1080 || shot->At(0, 0) != 0 || shot->At(1919, 1079) != 0) return false;
+    if (!(PictureIn(*shot) == shown)) return false;
     for (int y = 0; y < 480; ++y) {
       for (int x = 0; x < 640; ++x) {
-        if (shot->At(320 + 2 * x, 60 + 2 * y) != picture.At(x, y)) return false;
+        if (shot->At(shown.x + (2 * x + 1) * shown.width / 1280, shown.y + (2 * y + 1) * shown.height / 960) != picture.At(x, y)) return false;
       }
     }
     return true;
   };
-  EXPECT_TRUE(WaitFor(letterboxed)) << "not the screen at twice its size in the middle of the display";
-  EXPECT_TRUE(child->StillRunningAfter(300ms)) << GetParam() << " ended the wait";
+  EXPECT_TRUE(WaitFor(letterboxed)) << "not the screen at " << shown << " of the display";
+  EXPECT_TRUE(child->StillRunningAfter(300ms)) << key << " ended the wait";
 
-  server_->Type(window, GetParam());
+  server_->Type(window, key);
   EXPECT_TRUE(WaitFor([&] { return server_->Place(window) == windowed; })) << server_->Place(window) << ", not " << windowed;
-  EXPECT_TRUE(child->StillRunningAfter(300ms)) << GetParam() << " ended the wait";
+  EXPECT_TRUE(child->StillRunningAfter(300ms)) << key << " ended the wait";
   server_->Type(window, "a");
   const testing_support::ProcessResult result = child->Wait(20s);
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(F11AndAltEnter, FullscreenKey, ::testing::Values("F11", "alt+Return"),
-                         [](const ::testing::TestParamInfo<const char*>& key) { return std::string(key.param[0] == 'F' ? "F11" : "AltEnter"); });
+INSTANTIATE_TEST_SUITE_P(F11AndAltEnter, FullscreenKey,
+                         ::testing::Combine(::testing::Values("F11", "alt+Return"), ::testing::Values(false, true)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& tested) {
+                           return std::string(std::get<0>(tested.param)[0] == 'F' ? "F11" : "AltEnter") +
+                                  (std::get<1>(tested.param) ? "_whole" : "_fill");
+                         });
 
 class OnASmallDisplay : public InAManagedWindow {
  protected:
@@ -492,6 +579,30 @@ TEST_F(OnASmallDisplay, TheWholeWindowFitsAndEveryDrawnLineShows) {
   EXPECT_LT(shown.height, 768);
   EXPECT_NEAR(static_cast<double>(shown.width) / shown.height, 1024.0 / 768.0, 0.01) << "the screen's proportions";
   EXPECT_EQ(LostAndInventedPixels(*shot, shown, picture), "") << "the frame, the axes, the curve and the end marker";
+  server_->Type(window, "a");
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
+// On a laptop's display, vga fullscreen fills the display's height, and no line is lost.
+TEST_F(OnASmallDisplay, FullscreenFillsTheHeightSharply) {
+  const testing_support::TempFolder temp;
+  const testing_support::Image picture = testing_support::ReadPng(HeadlessPicture(FOCIPLOT_PATH, "vga", temp.Path()));
+  const auto child = Start(FOCIPLOT_PATH, {"BGI_ADAPTER=vga"});
+  ASSERT_NE(child, nullptr);
+  WaitUntilShown(*child);
+  const Window window = WindowOf("fociplot");
+  server_->Type(window, "F11");
+  const auto filled = [&] {
+    const std::optional<testing_support::Image> shot = server_->Capture(window);
+    return shot.has_value() && shot->height == 768 && PictureIn(*shot).height >= 0.95 * 768;
+  };
+  ASSERT_TRUE(WaitFor(filled)) << "the screen does not fill 95% of the display's height";
+  WaitUntilShown(*child);
+  const std::optional<testing_support::Image> shot = server_->Capture(window);
+  ASSERT_TRUE(shot.has_value());
+  const Geometry shown = PictureIn(*shot);
+  EXPECT_EQ(shown, (Geometry{171, 0, 1024, 768}));
+  EXPECT_EQ(LostAndInventedPixels(*shot, shown, picture), "");
   server_->Type(window, "a");
   EXPECT_EQ(child->Wait(20s).exitCode, 0);
 }

@@ -118,9 +118,10 @@ frame_lines() {
 }
 export -f frame_lines
 
-# 90% of 2560 x 1600, less the window's frame, holds the VGA screen twice (three times would
-# take 1440 rows) and the EGA's 350 rows, 10000 high to 7750 wide, three times (1355 rows).
-shows_headless_picture fociplot vga 1280 960
+# 90% of 2560 x 1600 holds the VGA screen three times (1440 rows), and with the window's frame
+# the whole display does, as in the SDL window; and the EGA's 350 rows, 10000 high to 7750
+# wide, three times (1355 rows).
+shows_headless_picture fociplot vga 1920 1440
 title="fociplot - vga 640x480 - finished: press any key"
 within 10 sh -c "[ \"\$(xdotool getwindowname $window)\" = '$title' ]" ||
   fail "fociplot: the title is '$(xdotool getwindowname "$window")', not '$title'"
@@ -140,12 +141,18 @@ for toggle in F11 alt+Return; do
   xdotool key "$toggle"
   becomes 2560x1600 "fociplot, $toggle"
   xdotool key "$toggle"
-  becomes 1280x960 "fociplot, $toggle again"
+  becomes 1920x1440 "fociplot, $toggle again"
 done
+# Into curveplots in the Pictures folder, said on stderr and in the title.
 xdotool key ctrl+F5
-within 10 sh -c "tr -d '\r' <'$work/said' | grep -qx 'bgi: screen written to fociplot-vga-1.png'" ||
-  fail "Ctrl+F5: $(cat "$work/said")"
-cmp -s "$work/fociplot-vga-1.png" "$work/headless.png" || fail "Ctrl+F5 did not write the headless picture"
+pattern='^bgi: screen written to (C:\\users\\[^\\]+\\Pictures\\curveplots\\fociplot-vga-[0-9]+\.png)$'
+within 10 sh -c "tr -d '\r' <'$work/said' | grep -Eq '$pattern'" || fail "Ctrl+F5: $(cat "$work/said")"
+shot=$(tr -d '\r' <"$work/said" | sed -En "s/$pattern/\1/p")
+titled() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+within 10 titled "fociplot - vga 640x480 - screen written to $shot" ||
+  fail "Ctrl+F5: the title is '$(xdotool getwindowname "$window")'"
+cmp -s "$(winepath -u "$shot")" "$work/headless.png" || fail "Ctrl+F5 did not write the headless picture"
+rm -f "$(winepath -u "$shot")"
 sleep 1
 kill -0 "$program_pid" 2>/dev/null || fail "the window's own keys ended the wait"
 # Below a whole scale no line drops out: the frame's three upright and three level lines (grey,
@@ -184,6 +191,14 @@ for place in "$work/Jürgen Ö/Łódź 東京" "$work/long$(printf '/%060d' 1 2 
   ends_well 300 "fociplot from $place (${#place} characters)"
 done
 
+# Copied with the window's DLL alone into a folder of no other name, beside it.
+mkdir -p "$work/copied"
+cp "$bin/fociplot.exe" "$bin/curveplots-window.dll" "$work/copied/"
+start fociplot vga "$work/copied"
+xdotool windowfocus --sync "$window"
+xdotool key space
+ends_well 300 "fociplot copied beside its DLL"
+
 # As Explorer starts it: in a console of its own (wine's, a window titled with the program's
 # path), which goes; the error shows in a message box captioned with the program's name.
 (cd "$work" && BGI_ADAPTER=bogus exec wine start /wait /unix "$bin/fociplot.exe" </dev/null >/dev/null 2>&1) &
@@ -197,6 +212,14 @@ within 20 sh -c "! kill -0 $program_pid 2>/dev/null" || fail "double-clicked: th
 wait "$program_pid" || code=$?
 program_pid=""
 [ "$code" = 1 ] || fail "double-clicked: exit code $code after the error"
+
+# The same desktop gives the same first window as the SDL one: no whole scale within 90% of
+# 1100 x 820, and scale 1, frame and all, within the whole of it.
+open_display 1100x820
+start fociplot ibm8514
+[ "$(geometry)" = 1024x768 ] || fail "fociplot on ibm8514 on 1100 x 820: the window is $(geometry), not 1024x768"
+wine "$close_window" fociplot >/dev/null || fail "cannot close the window"
+ends_well 20 "fociplot on 1100 x 820, its window closed"
 
 # On a display too small for the screen at scale 1, the first window fits it, frame and all
 # (its title bar above the inside, which X shows), in the adapter's proportions, every line

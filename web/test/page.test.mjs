@@ -759,13 +759,14 @@ describe('offline', () => {
 });
 
 describe('speed', () => {
-  // The best of a few runs on each side, all in this one test: the machine may be busy. Each
-  // page in a browser context of its own, as on a first visit (no compiled code kept).
+  // Native and browser runs in turn, all in this one test: the machine may be busy. Each page
+  // in a browser context of its own, as on a first visit (no compiled code kept).
   test('fociplot: drawing in the browser against the native software path; navigation to finished', async (t) => {
-    const runs = 5;
-    const native = Math.min(...Array.from({ length: runs }, () => runNative(pictures, 'fociplot', 'vga').seconds));
+    const runs = 9;
+    const native = [];
     const browser = [];
     for (let run = 0; run < runs; ++run) {
+      native.push(runNative(pictures, 'fociplot', 'vga').seconds);
       const context = await session.browser.createBrowserContext();
       const page = await openPage(session, { program: 'fociplot' }, [finished], 30000, context);
       browser.push(await page.$eval('#pixels', (canvas) => ({
@@ -774,11 +775,15 @@ describe('speed', () => {
       })));
       await context.close();
     }
-    const drawing = Math.min(...browser.map((run) => run.drawing));
-    const finishing = browser.map((run) => run.finished).sort((a, b) => a - b);
-    t.diagnostic(`fociplot: ${(1000 * drawing).toFixed(1)} ms drawing in the browser, ${(1000 * native).toFixed(1)} ms native `
-      + `(software path, whole headless run), best of ${runs} each: ${(drawing / native).toFixed(2)}x`);
-    t.diagnostic(`navigation to finished, a fresh browser context each: median ${finishing[runs >> 1].toFixed(0)} ms `
-      + `(${finishing.map((ms) => ms.toFixed(0)).join(', ')})`);
+    const sorted = (values) => [...values].sort((a, b) => a - b);
+    const median = (values) => sorted(values)[values.length >> 1];
+    const drawing = browser.map((run) => run.drawing);
+    const ms = (seconds) => `${(1000 * seconds).toFixed(1)} ms`;
+    t.diagnostic(`fociplot, first visits: ${ms(median(drawing))} drawing in the browser, ${ms(median(native))} native `
+      + `(software path, whole headless run), median of ${runs} in turn: ${(median(drawing) / median(native)).toFixed(2)}x; `
+      + `best of each ${ms(Math.min(...drawing))} and ${ms(Math.min(...native))}: ${(Math.min(...drawing) / Math.min(...native)).toFixed(2)}x`);
+    const finishing = sorted(browser.map((run) => run.finished));
+    t.diagnostic(`navigation to finished, a fresh browser context each: median ${median(finishing).toFixed(0)} ms `
+      + `(${finishing.map((value) => value.toFixed(0)).join(', ')})`);
   });
 });

@@ -7,7 +7,8 @@
 #include <exception>
 #include <vector>
 
-#include "platform/devices/display.hpp"
+#include "platform/display.hpp"
+#include "platform/frame_rate.hpp"
 #include "platform/png/png_file.hpp"
 #include "platform/output_file.hpp"
 
@@ -31,8 +32,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kFrameMs = 16;  // about the display rate
-constexpr double kFirstFrameMs = 2 * kFrameMs;
+constexpr double kFirstFrameMs = 2.0 * kFrameMs;
 // The clock is a call into the browser, dear beside a pixel: it is read once per so many
 // changes, a small part of a frame at the rate the programs draw.
 constexpr unsigned kChangesPerClockRead = 64;

@@ -4,8 +4,12 @@
 // key does. How the screen is shown is the page's business: the pixels' canvas tells it by
 // its events "open" (detail: the pixels' proportions) and "show" (new pixels), and answers
 // its event "save" with "saved" (detail: the PNG file's bytes, or why it could not be made).
+// Module.writtenText(path) gives the page the text of a file the program wrote (its trace), or
+// null. What the page reads (the details, the times in the pixels' dataset, writtenText) is
+// named in quotes, so that the minifier keeps the names.
 mergeInto(LibraryManager.library, {
-  $CanvasScreen__postset: 'CanvasScreen.listen(); Module["noInitialRun"] = true; addOnPostRun(CanvasScreen.runMain);',
+  $CanvasScreen__deps: ['$FS'],
+  $CanvasScreen__postset: 'CanvasScreen.listen(); Module["noInitialRun"] = true; addOnPostRun(CanvasScreen.runMain); Module["writtenText"] = CanvasScreen.writtenText;',
   $CanvasScreen: {
     keys: 0,
     wake: null,
@@ -51,6 +55,10 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    writtenText: function(path) {
+      return FS.analyzePath(path).exists ? FS.readFile(path, { encoding: 'utf8' }) : null;
+    },
+
     press: function() {
       CanvasScreen.keys++;
       if (CanvasScreen.wake) CanvasScreen.wake();
@@ -82,9 +90,9 @@ mergeInto(LibraryManager.library, {
     var canvas = CanvasScreen.canvas;
     canvas.width = width;
     canvas.height = height;
-    canvas.dispatchEvent(new CustomEvent('open', { detail: { xAspect: xAspect, yAspect: yAspect } }));
+    canvas.dispatchEvent(new CustomEvent('open', { detail: { 'xAspect': xAspect, 'yAspect': yAspect } }));
     CanvasScreen.status('drawing');
-    canvas.dataset.openedMs = performance.now();
+    canvas.dataset['openedMs'] = performance.now();
   },
 
   curveplots_canvas_show__deps: ['$CanvasScreen'],
@@ -93,14 +101,14 @@ mergeInto(LibraryManager.library, {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 4 * width * canvas.height);
     CanvasScreen.context.putImageData(new ImageData(pixels, width, canvas.height), 0, 0, 0, top, width, rows);
     canvas.dispatchEvent(new Event('show'));
-    if (!canvas.dataset.firstFrameMs) canvas.dataset.firstFrameMs = performance.now();
+    if (!canvas.dataset['firstFrameMs']) canvas.dataset['firstFrameMs'] = performance.now();
   },
 
   curveplots_canvas_finished__deps: ['$CanvasScreen'],
   curveplots_canvas_finished: function() {
-    CanvasScreen.canvas.dataset.finishedMs = performance.now();
+    CanvasScreen.canvas.dataset['finishedMs'] = performance.now();
     CanvasScreen.waiting = true;
-    var touch = window.matchMedia && matchMedia('(any-pointer: coarse)').matches;
+    var touch = window.matchMedia && window.matchMedia('(any-pointer: coarse)').matches;
     CanvasScreen.status('finished: press a key (not Tab, F5, F11 or Ctrl/Alt/Meta)' + (touch ? ' or tap the screen' : ''));
   },
 
@@ -114,7 +122,7 @@ mergeInto(LibraryManager.library, {
   // The file the program wrote at `path`, handed to the page and removed; or why it could not.
   curveplots_canvas_saved__deps: ['$CanvasScreen', '$FS'],
   curveplots_canvas_saved: function(path, error) {
-    var detail = error ? { error: UTF8ToString(error) } : { png: FS.readFile(UTF8ToString(path)) };
+    var detail = error ? { 'error': UTF8ToString(error) } : { 'png': FS.readFile(UTF8ToString(path)) };
     if (!error) FS.unlink(UTF8ToString(path));
     CanvasScreen.canvas.dispatchEvent(new CustomEvent('saved', { detail: detail }));
   },

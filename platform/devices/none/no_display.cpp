@@ -1,4 +1,4 @@
-#include "platform/devices/display.hpp"
+#include "platform/display.hpp"
 
 namespace platform {
 

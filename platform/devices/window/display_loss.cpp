@@ -12,6 +12,8 @@ namespace platform {
 namespace {
 
 bool lost = false;
+bool takingDown = false;
+XErrorHandler before = nullptr;
 
 // Xlib ends the process itself should this return.
 int Lose(Display* display) {
@@ -20,13 +22,21 @@ int Lose(Display* display) {
   std::exit(1);
 }
 
-int Ignore(Display*, XErrorEvent*) { return 0; }
+int OnRequestError(Display* display, XErrorEvent* error) {
+  if (takingDown || before == nullptr) return 0;
+  return before(display, error);
+}
 
 }  // namespace
 
-void EndOnDisplayLoss() { XSetIOErrorHandler(Lose); }
+void WatchTheDisplay() {
+  XSetIOErrorHandler(Lose);
+  const XErrorHandler previous = XSetErrorHandler(OnRequestError);
+  if (previous != OnRequestError) before = previous;  // a second window keeps the first one's
+  takingDown = false;
+}
 
-void IgnoreRequestErrors() { XSetErrorHandler(Ignore); }
+void IgnoreRequestErrors() { takingDown = true; }
 
 bool DisplayLost() { return lost; }
 

@@ -2,14 +2,17 @@
 
 namespace platform {
 
-// From now on, should the connection to the X server break, the program ends at once: one
-// line on stderr and exit code 1. Xlib's own way is two lines and an exit whose clean-up
-// would wait on the dead connection for ever (closing a window waits for the server's word).
-void EndOnDisplayLoss();
+// Before SDL starts: should the connection to the X server break, the program ends at once,
+// one line on stderr and exit code 1 (Xlib's own way is two lines and an exit whose clean-up
+// would wait on the dead connection for ever); and an error the X server reports about a
+// request goes to the handler there was before, as SDL passes it on, until the window is
+// being taken down (IgnoreRequestErrors). Set before SDL keeps the handlers it finds, so it
+// gives these back, whatever it sets meanwhile and in whatever order it restores them.
+void WatchTheDisplay();
 
 // From now on an error the X server reports about a request leaves the program be: the window
-// is being taken down, and a request still on its way about it (an event sent to it) may find it
-// gone. Xlib's own way ends the program, a run that has finished well with exit code 1.
+// is being taken down, and a request about it still on its way may find it gone. The
+// handler there was before would end a run that finished well with exit code 1.
 void IgnoreRequestErrors();
 
 // Whether the display is gone, when nothing may ask it anything any more.

@@ -1,0 +1,17 @@
+#include <array>
+
+#include "platform/display.hpp"
+
+namespace platform {
+
+// What RoleOf does, told to the user.
+std::span<const DisplayKey> DisplayKeys() {
+  static constexpr std::array<DisplayKey, 3> kKeys{{
+      {"F11, Alt+Enter", "fullscreen; the same key again: back to the window"},
+      {"Ctrl+F5", "save the screen to PROGRAM-ADAPTER-N.png (a new N) in the Pictures folder's curveplots"},
+      {"Shift, Ctrl, Alt alone", "nothing; any other key ends the wait"},
+  }};
+  return kKeys;
+}
+
+}  // namespace platform
