@@ -1,29 +1,26 @@
-# A program's icons, drawn at build time from its own picture (docs/PROGRAM.png) by one maker,
-# web/icon.mjs, for the page, the desktop and Windows alike.
-#
-#   curveplots_icons(PICTURE png FOLDER dir SIZES 48 128 256 OUTPUTS variable)
-#     writes dir/icon-SIZE.png for each size
-#   curveplots_icons(PICTURE png ICO file.ico SIZES 16 32 48 256 OUTPUTS variable)
-#     writes one Windows icon holding every size (at most 256)
-#
-# The files made are listed in `variable`, for a target to depend on them.
-function(curveplots_icons)
-  cmake_parse_arguments(PARSE_ARGV 0 icons "" "PICTURE;FOLDER;ICO;OUTPUTS" "SIZES")
-  find_program(NODE_JS_EXECUTABLE NAMES nodejs node REQUIRED)
-  set(maker ${PROJECT_SOURCE_DIR}/web/icon.mjs)
-  if(icons_ICO)
-    set(outputs ${icons_ICO})
-    set(arguments --ico ${icons_ICO} ${icons_PICTURE})
+# The programs' icons: drawn by tools/icons/draw_icons.cpp, which tools/pictures runs, and
+# committed in docs/icons/ beside the pictures, so that no build needs a drawing tool. For each
+# program, PROGRAM-SIZE.png at the desktop's sizes (and the page's 192 and 512), and PROGRAM.ico
+# holding the sizes up to 256 for Windows.
+set(CURVEPLOTS_ICONS_DIR ${PROJECT_SOURCE_DIR}/docs/icons)
+set(CURVEPLOTS_ICON_SIZES 16 24 32 48 64 96 128 256)
+
+# Where the icon of PROGRAM at SIZE pixels (or `ico`, for Windows) is: in VARIABLE.
+function(curveplots_icon program size variable)
+  if(size STREQUAL "ico")
+    set(${variable} ${CURVEPLOTS_ICONS_DIR}/${program}.ico PARENT_SCOPE)
   else()
-    list(TRANSFORM icons_SIZES PREPEND ${icons_FOLDER}/icon- OUTPUT_VARIABLE outputs)
-    list(TRANSFORM outputs APPEND .png)
-    set(arguments ${icons_PICTURE} ${icons_FOLDER})
-    file(MAKE_DIRECTORY ${icons_FOLDER})
+    set(${variable} ${CURVEPLOTS_ICONS_DIR}/${program}-${size}.png PARENT_SCOPE)
   endif()
-  cmake_path(GET icons_PICTURE FILENAME picture_name)
-  add_custom_command(OUTPUT ${outputs}
-    COMMAND ${NODE_JS_EXECUTABLE} ${maker} ${arguments} ${icons_SIZES}
-    DEPENDS ${maker} ${PROJECT_SOURCE_DIR}/web/png.mjs ${icons_PICTURE}
-    COMMENT "Making icons from ${picture_name}" VERBATIM)
-  set(${icons_OUTPUTS} ${outputs} PARENT_SCOPE)
 endfunction()
+
+# The drawer, where it runs. Its antialiasing counts samples on either side of a curve, so its
+# arithmetic is kept plain (no contraction, no fast-math from a packager's flags) for every
+# build to draw the same bytes.
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(PNG REQUIRED)
+  add_executable(draw_icons ${PROJECT_SOURCE_DIR}/tools/icons/draw_icons.cpp)
+  target_include_directories(draw_icons PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(draw_icons PRIVATE -fno-fast-math -fno-unsafe-math-optimizations -ffp-contract=off)
+  target_link_libraries(draw_icons PRIVATE PNG::PNG curveplots::warnings)
+endif()

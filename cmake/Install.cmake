@@ -2,18 +2,24 @@
 # made of it: the programs in bin/, the window module (where there is one) at
 # CURVEPLOTS_WINDOW_MODULE where they look for it, a man page, a launcher, icons and an
 # AppStream entry each, and in share/doc/curveplots/ (on Windows, at the top) the README with
-# its pictures, the licence and the changelog. Pages and changelog are compressed as Debian
+# the pictures, the licence and the changelog. Pages and changelog are compressed as Debian
 # wants them (gzip -9n: no name or time inside, so the same sources give the same files); on
-# Windows the texts are plain text files.
+# Windows the texts are plain text files, the README one of its own for Windows users.
 
 # Installs a target's binary in DESTINATION, and lists it in shipped_binaries (as built). A
 # stripped install (the package's) is stripped as Debian strips: without the compilers'
-# version notes either.
+# version notes either; a Windows binary's time stamp, which strip writes anew, is then
+# SOURCE_DATE_EPOCH's, or none, so that the zip and the installer hold the same bytes.
 function(curveplots_install_binary target destination)
   install(TARGETS ${target} DESTINATION ${destination})
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+      set(epoch 0)
+      if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        set(epoch \$ENV{SOURCE_DATE_EPOCH})
+      endif()
+      execute_process(COMMAND \"${CMAKE_COMMAND}\" -E env SOURCE_DATE_EPOCH=\${epoch}
+                              \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
                       COMMAND_ERROR_IS_FATAL ANY)
     endif()")
@@ -27,7 +33,7 @@ if(TARGET curveplots_window)
   curveplots_install_binary(curveplots_window ${module_folder})
 endif()
 
-# On Windows the README and its pictures sit at the top of the unpacked zip, beside bin/.
+# On Windows the README and the pictures sit at the top of the unpacked zip, beside bin/.
 if(WIN32)
   set(doc_folder .)
 else()
@@ -52,21 +58,20 @@ if(NOT latest_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "${changelog} begins with version ${latest_version}, not ${PROJECT_VERSION}: add an entry")
 endif()
 if(WIN32)
-  # Text files as Windows reads them (cmake/windows/text_file.cmake): CR LF line ends, the
-  # licence (the LICENSE itself) and the changelog as .txt files, and a README that links to
-  # no file the package does not hold.
-  set(shipped ${pictures} LICENSE.txt changelog.txt)
+  # Text files as Windows reads them (cmake/windows/text_file.cmake): CR LF line ends; the
+  # licence (the LICENSE itself) and the changelog as .txt files, and a README.txt of its own
+  # for Windows users (cmake/windows/README.txt.in).
+  configure_file(cmake/windows/README.txt.in ${PROJECT_BINARY_DIR}/windows-text/README.in.txt @ONLY)
   set(windows_texts)
-  foreach(source_and_name README.md:README.md LICENSE:LICENSE.txt cmake/debian/changelog:changelog.txt)
-    string(REPLACE ":" ";" pair ${source_and_name})
-    list(GET pair 0 source)
-    list(GET pair 1 name)
+  foreach(source_and_name ${PROJECT_BINARY_DIR}/windows-text/README.in.txt:README.txt
+                          ${PROJECT_SOURCE_DIR}/LICENSE:LICENSE.txt ${changelog}:changelog.txt)
+    string(REGEX REPLACE ":[^:]*$" "" source ${source_and_name})
+    string(REGEX REPLACE "^.*:" "" name ${source_and_name})
     set(text ${PROJECT_BINARY_DIR}/windows-text/${name})
     add_custom_command(
       OUTPUT ${text}
-      COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${source} -DOUTPUT=${text} "-DSHIPPED=${shipped}"
-              -P ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
-      DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${text} -P ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
+      DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
       VERBATIM)
     list(APPEND windows_texts ${text})
   endforeach()
@@ -118,7 +123,7 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # On a desktop a program is started from the menu: a launcher each in share/applications, its
-# icons (drawn from its picture) in the hicolor theme, and an AppStream entry in
+# icons (cmake/Icons.cmake) in the hicolor theme, and an AppStream entry in
 # share/metainfo for software centres. Their words are the program's TITLE
 # (plots/CMakeLists.txt); the AppStream id is the maintainers' domain reversed, and the
 # release the changelog's latest.
@@ -127,29 +132,43 @@ if(NOT WIN32)
   string(REPLACE "." ";" domain_parts ${domain})
   list(REVERSE domain_parts)
   list(JOIN domain_parts "." reversed_domain)
-  set(icon_sizes 48 128 256)
+  # The launcher's actions: the program on each adapter besides the first (the default one),
+  # the setting given through env, as a launcher may.
+  string(JSON adapter_count LENGTH "${CURVEPLOTS_ADAPTER_TABLE}")
+  math(EXPR last_adapter "${adapter_count} - 1")
+  set(actions "")
+  set(action_entries_of_program "")
+  foreach(index RANGE 1 ${last_adapter})
+    string(JSON adapter GET "${CURVEPLOTS_ADAPTER_TABLE}" ${index} name)
+    string(JSON max_x GET "${CURVEPLOTS_ADAPTER_TABLE}" ${index} maxX)
+    string(JSON max_y GET "${CURVEPLOTS_ADAPTER_TABLE}" ${index} maxY)
+    math(EXPR width "${max_x} + 1")
+    math(EXPR height "${max_y} + 1")
+    string(TOUPPER ${adapter} shown_adapter)
+    string(APPEND actions "${adapter};")
+    string(APPEND action_entries_of_program
+           "\n[Desktop Action ${adapter}]\nName=On the ${shown_adapter} screen (${width} x ${height})\n"
+           "Exec=env BGI_ADAPTER=${adapter} @program@\n")
+  endforeach()
   foreach(program ${CURVEPLOTS_PROGRAMS})
     get_property(title GLOBAL PROPERTY curveplots_title_${program})
+    get_property(generic_name GLOBAL PROPERTY curveplots_generic_name_${program})
     string(SUBSTRING "${title}" 0 1 first)
     string(SUBSTRING "${title}" 1 -1 rest)
     string(TOUPPER "${first}" first)
     set(title_sentence "${first}${rest}")
     set(app_id ${reversed_domain}.${program})
+    string(REPLACE "@program@" "${program}" action_entries "${action_entries_of_program}")
     configure_file(cmake/desktop/launcher.desktop.in ${PROJECT_BINARY_DIR}/desktop/${program}.desktop @ONLY)
     configure_file(cmake/desktop/metainfo.xml.in ${PROJECT_BINARY_DIR}/desktop/${app_id}.metainfo.xml @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/desktop/${program}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${PROJECT_BINARY_DIR}/desktop/${app_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-    curveplots_icons(PICTURE ${PROJECT_SOURCE_DIR}/docs/${program}.png FOLDER ${PROJECT_BINARY_DIR}/icons/${program}
-                     SIZES ${icon_sizes} OUTPUTS icons)
-    add_custom_target(${program}_icons ALL DEPENDS ${icons})
     # The window finds its icon where an install puts it, in the build tree as well.
-    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/${CURVEPLOTS_WINDOW_ICONS})
-    add_custom_command(TARGET ${program}_icons POST_BUILD
-                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/icons/${program}/icon-48.png
-                               ${PROJECT_BINARY_DIR}/${CURVEPLOTS_WINDOW_ICONS}/${program}.png VERBATIM)
-    foreach(size ${icon_sizes})
-      install(FILES ${PROJECT_BINARY_DIR}/icons/${program}/icon-${size}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-              RENAME ${program}.png)
+    curveplots_icon(${program} 48 window_icon)
+    configure_file(${window_icon} ${PROJECT_BINARY_DIR}/${CURVEPLOTS_WINDOW_ICONS}/${program}.png COPYONLY)
+    foreach(size ${CURVEPLOTS_ICON_SIZES})
+      curveplots_icon(${program} ${size} icon)
+      install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${program}.png)
     endforeach()
   endforeach()
 endif()
@@ -172,19 +191,28 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME curveplots-${PROJECT_VERSION}-windows-${CMAKE_SYSTEM_PROCESSOR})  # and its top folder
   # The installer, `cpack -G NSIS`: a 64-bit one (it can write the 64-bit Program Files and
-  # registry), with a Start-menu shortcut to each program and an uninstaller listed in Apps.
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  # registry), with the licence to agree to, a Start-menu shortcut to each program and an
+  # uninstaller listed in Apps; what it adds to CPack's is in cmake/windows/installer.nsh.in.
+  set(CPACK_PACKAGE_VENDOR "${company}")  # Apps' publisher
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY curveplots)
   set(CPACK_NSIS_PACKAGE_NAME curveplots)
-  set(CPACK_NSIS_DISPLAY_NAME "curveplots ${PROJECT_VERSION}")
+  set(CPACK_NSIS_DISPLAY_NAME curveplots)
   set(CPACK_PACKAGE_EXECUTABLES)
+  set(running_checks "")
   foreach(program ${CURVEPLOTS_PROGRAMS})
     list(APPEND CPACK_PACKAGE_EXECUTABLES ${program} ${program})
+    string(APPEND running_checks "    !insertmacro CURVEPLOTS_IF_RUNNING ${program}\n")
   endforeach()
+  configure_file(cmake/windows/installer.nsh.in ${PROJECT_BINARY_DIR}/windows-installer/installer.nsh @ONLY)
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include '${PROJECT_BINARY_DIR}/windows-installer/installer.nsh'")
+  set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "!insertmacro CURVEPLOTS_CLOSE_PROGRAMS")
+  set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro CURVEPLOTS_APPS_ENTRY")
+  set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro CURVEPLOTS_CLOSE_PROGRAMS")
   list(GET CURVEPLOTS_PROGRAMS -1 shown_program)
-  set(CPACK_NSIS_INSTALLED_ICON_NAME ${CMAKE_INSTALL_BINDIR}/${shown_program}.exe)  # the icon Apps shows
-  curveplots_icon_of(${shown_program} CPACK_NSIS_MUI_ICON)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\${shown_program}.exe")  # the icon Apps shows
+  curveplots_icon(${shown_program} ico CPACK_NSIS_MUI_ICON)
   set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 endif()
@@ -194,4 +222,5 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackShippedBinaries.cmake
      CONTENT "set(shipped_binaries [[${shipped_binaries}]])\n")
 set(CPACK_CURVEPLOTS_SHIPPED_BINARIES ${PROJECT_BINARY_DIR}/CPackShippedBinaries.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageFolders.cmake)
 include(CPack)

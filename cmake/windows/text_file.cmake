@@ -1,22 +1,7 @@
-# Writes INPUT to OUTPUT as a Windows text file: CR LF line ends, and a Markdown link or picture
-# whose target is a file that the package does not hold (not among SHIPPED, its files' paths)
-# made its text alone (a picture: left out). Links to the web and within the page stay.
-#   cmake -DINPUT=FILE -DOUTPUT=FILE -DSHIPPED=PATH;... -P text_file.cmake
+# Writes INPUT to OUTPUT as a Windows text file: CR LF line ends.
+#   cmake -DINPUT=FILE -DOUTPUT=FILE -P text_file.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ ${INPUT} text)
-string(REGEX MATCHALL "!?\\[[^]\n]*\\]\\([^)\n]*\\)" links "${text}")
-foreach(link IN LISTS links)
-  string(REGEX REPLACE "^!?\\[([^]]*)\\]\\(([^)]*)\\)$" "\\1" label "${link}")
-  string(REGEX REPLACE "^!?\\[([^]]*)\\]\\(([^)]*)\\)$" "\\2" target "${link}")
-  string(REGEX REPLACE "#.*$" "" file "${target}")
-  if(target MATCHES "^[a-z]+:" OR file STREQUAL "" OR file IN_LIST SHIPPED)
-    continue()
-  endif()
-  if(link MATCHES "^!")
-    set(label "")
-  endif()
-  string(REPLACE "${link}" "${label}" text "${text}")
-endforeach()
 string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE ${OUTPUT} "${text}")

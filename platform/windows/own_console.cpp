@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +35,8 @@ bool ConsoleIsOnlyOurs() {
   return title[0] != L'\0';
 }
 
-// The program's file name without its folder and ".exe", as the box's caption.
-std::wstring Caption() { return std::filesystem::path(RunningProgramPath()).stem().wstring(); }
+// The program's file name without its folder and ".exe": the box's caption, and how its lines begin.
+std::filesystem::path ProgramName() { return std::filesystem::path(RunningProgramPath()).stem(); }
 
 // USER32 only now, when there is something to show: a headless run loads none.
 void ShowInABox(const std::string& text) {
@@ -43,7 +44,22 @@ void ShowInABox(const std::string& text) {
   if (user == nullptr) return;
   using MessageBoxFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
   const auto box = reinterpret_cast<MessageBoxFunction>(reinterpret_cast<void*>(GetProcAddress(user, "MessageBoxW")));
-  if (box != nullptr) box(nullptr, Widened(text).c_str(), Caption().c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  if (box != nullptr) box(nullptr, Widened(text).c_str(), ProgramName().wstring().c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+// A line that the graphics layer begins with its own "bgi: " begins with the program's name
+// in the box: a user who started it from a shortcut knows no other.
+std::string InTheProgramsName(const std::string& text) {
+  const std::string layer = "bgi: ";
+  const std::string program = ProgramName().string() + ": ";
+  std::string said;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+    const std::string line = text.substr(start, end - start);
+    said += line.starts_with(layer) ? program + line.substr(layer.size()) : line;
+    start = end;
+  }
+  return said;
 }
 
 void ShowKeptMessages() {
@@ -51,7 +67,7 @@ void ShowKeptMessages() {
   _close(2);  // the pipe's last writer: the reader comes to its end
   kept->reader.join();
   while (!kept->text.empty() && (kept->text.back() == '\n' || kept->text.back() == '\r')) kept->text.pop_back();
-  if (!kept->text.empty()) ShowInABox(kept->text);
+  if (!kept->text.empty()) ShowInABox(InTheProgramsName(kept->text));
 }
 
 // stderr (descriptor 2 and the system's handle) becomes a pipe's end, whose other end a

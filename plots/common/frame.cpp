@@ -50,7 +50,10 @@ std::string Help(const PlotProgram& program) {
 
 int Usage(const PlotProgram& program, int argc, char** argv, platform::ClosedStreams closed) {
   const std::string_view argument = argv[1];
-  if (argc == 2 && (argument == "--help" || argument == "-h")) return Print(program, Help(program), "help", closed);
+  // "/?" as Windows' own programs take it.
+  if (argc == 2 && (argument == "--help" || argument == "-h" || argument == "/?")) {
+    return Print(program, Help(program), "help", closed);
+  }
   if (argc == 2 && argument == "--version") {
     return Print(program, std::string(program.name) + " " + CURVEPLOTS_VERSION + "\n", "version", closed);
   }

@@ -29,10 +29,11 @@ draws_the_pictures() {
     rm "$work/$program.png"
   done
   # Asked for a window on a display that is not there, a program with its module beside it
-  # fails for the display, not for a module it cannot find.
+  # fails for the display, not for a module it cannot find. (No X server can serve a display
+  # whose name starts with a folder, whatever runs on this machine.)
   if [ -e "$build/$module" ]; then
     local said
-    said=$(env -u WAYLAND_DISPLAY DISPLAY=:93 XDG_RUNTIME_DIR= "$bin/scanplot" </dev/null 2>&1 >/dev/null || true)
+    said=$(env -u WAYLAND_DISPLAY DISPLAY=/nonexistent/X0:0 XDG_RUNTIME_DIR= "$bin/scanplot" </dev/null 2>&1 >/dev/null || true)
     grep -q "display" <<<"$said" || fail "$bin/scanplot without a display said: $said"
     ! grep -qF "$module" <<<"$said" || fail "$bin/scanplot did not find its window module: $said"
   fi
@@ -72,10 +73,20 @@ for program in "${programs[@]}"; do
   [ -f "$launcher" ] || fail "no launcher for $program"
   said=$(desktop-file-validate "$launcher" 2>&1) || fail "desktop-file-validate: $said"
   [ -z "$said" ] || fail "desktop-file-validate has a word about $program.desktop: $said"
-  exec_line=$(sed -n 's/^Exec=//p' "$launcher")
+  exec_line=$(sed -n '1,/^$/s/^Exec=//p' "$launcher")  # the entry's own, before its actions
   [ -x "$root/bin/${exec_line%% *}" ] || fail "$program.desktop starts ${exec_line}, which the package does not ship"
+  # Its own words, and an action for each other adapter, started through env.
+  for field in GenericName Comment; do
+    words=$(sed -n "s/^$field=//p" "$launcher")
+    [ -n "$words" ] && ! grep -l -x "$field=$words" "$root"/share/applications/*.desktop | grep -qv "/$program.desktop\$" ||
+      fail "$program.desktop's $field '$words' is not its own"
+  done
+  for adapter in ega ibm8514; do
+    grep -q "^Actions=.*\b$adapter;" "$launcher" && grep -qx "Exec=env BGI_ADAPTER=$adapter $program" "$launcher" ||
+      fail "$program.desktop has no action for $adapter"
+  done
   icon=$(sed -n 's/^Icon=//p' "$launcher")
-  for size in 48 128 256; do
+  for size in 16 24 32 48 64 96 128 256; do
     png=$root/share/icons/hicolor/${size}x$size/apps/$icon.png
     [ -f "$png" ] || fail "no $size-pixel icon $icon for $program"
     file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a $size x $size PNG: $(file "$png")"

@@ -258,18 +258,13 @@ describe('what the page says of itself', () => {
     await page.close();
   });
 
-  test('an icon and a web app manifest whose icons are fociplot\'s picture reduced, in its colours', async () => {
+  test('an icon and a web app manifest whose icons are fociplot\'s', async () => {
     const page = await openPage(session, { program: 'bandplot' }, [finished]);
     const found = await page.evaluate(async () => {
       async function image(href) {
-        const bitmap = await createImageBitmap(await (await fetch(href)).blob());
-        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const context = canvas.getContext('2d');
-        context.drawImage(bitmap, 0, 0);
-        const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-        const colours = new Set();
-        for (let i = 0; i < data.length; i += 4) colours.add((((data[i] << 24) | (data[i + 1] << 16) | (data[i + 2] << 8) | data[i + 3]) >>> 0).toString(16));
-        return { size: `${bitmap.width}x${bitmap.height}`, colours: [...colours] };
+        const bytes = await (await fetch(href)).arrayBuffer();
+        const bitmap = await createImageBitmap(new Blob([bytes]));
+        return { size: `${bitmap.width}x${bitmap.height}`, bytes: Array.from(new Uint8Array(bytes)) };
       }
       const icon = document.querySelector('link[rel=icon]');
       const manifestLink = document.querySelector('link[rel=manifest]');
@@ -280,13 +275,10 @@ describe('what the page says of itself', () => {
     });
     assert.deepEqual([found.name, found.start, found.display], ['curveplots', './', 'standalone']);
     assert.deepEqual(found.icons.map((icon) => icon.sizes), ['32x32', '192x192', '512x512']);
-    const picture = readPng(join(source, 'docs/fociplot.png'));
-    const pictureColours = new Set();
-    for (let i = 0; i < picture.rgba.length; i += 4) pictureColours.add(picture.rgba.readUInt32BE(i).toString(16));
     for (const icon of found.icons) {
       assert.equal(icon.size, icon.sizes);
-      assert.deepEqual(icon.colours.filter((colour) => !pictureColours.has(colour)), [], `${icon.sizes}: colours not in the picture`);
-      assert.ok(icon.colours.length >= 3, `${icon.sizes}: the background, the frame and the curve, got ${icon.colours}`);
+      const committed = readFileSync(join(source, `docs/icons/fociplot-${icon.sizes.split('x')[0]}.png`));
+      assert.ok(committed.equals(Buffer.from(icon.bytes)), `${icon.sizes}: not fociplot's committed icon`);
     }
     await page.close();
   });
@@ -709,6 +701,34 @@ describe('offline', () => {
         assert.deepEqual(await buildsOf(page), [build, build, build, build]);
       }
       assert.ok((await page.evaluate(() => caches.keys())).includes('another-app-on-this-origin'));
+    } finally {
+      await own.close();
+      rmSync(host, { recursive: true, force: true });
+    }
+  });
+
+  test('a new build kept while two pages of the site are open: both go on with the old one; once one is closed, the next page shows the new one', async () => {
+    const host = mkdtempSync(join(tmpdir(), 'curveplots-host-'));
+    const served = join(host, 'site');
+    anotherBuild(served, 'a');
+    const own = await openBrowser(host);
+    try {
+      const url = `${own.url}site/?program=fociplot`;
+      const first = await own.browser.newPage();
+      await visit(first, url);
+      await keptOffline(first);
+      const second = await own.browser.newPage();
+      await visit(second, url);
+      rmSync(served, { recursive: true });
+      anotherBuild(served, 'b');
+      assert.equal(await lookForNewBuild(first), 'installed');
+      for (const page of [first, second, first]) {
+        await visit(page, url);
+        assert.deepEqual(await buildsOf(page), ['a', 'a', 'a', 'a'], 'with another page open');
+      }
+      await second.close();
+      await visit(first, url);
+      assert.deepEqual(await buildsOf(first), ['b', 'b', 'b', 'b'], 'alone');
     } finally {
       await own.close();
       rmSync(host, { recursive: true, force: true });
