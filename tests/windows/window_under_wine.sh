@@ -117,9 +117,13 @@ shows_headless_picture() {
   start "$program" "$adapter"
   [ "$(geometry)" = "${width}x$height" ] || fail "$program on $adapter: the window is $(geometry), not ${width}x$height"
   # Drawing may still be going on when the window first shows.
-  within 30 sh -c "import -window $window '$work/shot.png' && convert '$work/shot.png' -sample '$size!' '$work/sampled.png' &&
-                   [ \"\$(compare -metric AE '$work/sampled.png' '$work/headless.png' null: 2>&1)\" = 0 ]" ||
-    fail "$program on $adapter: the window does not show the headless picture"
+  within 30 sampled_shot_is "$size" "$work/headless.png" || fail "$program on $adapter: the window does not show the headless picture"
+}
+
+# Whether the window's content, sampled down to SIZE, is the picture PNG.
+sampled_shot_is() {
+  import -window "$window" "$work/shot.png" && convert "$work/shot.png" -sample "$1!" "$work/sampled.png" &&
+    [ "$(compare -metric AE "$work/sampled.png" "$2" null: 2>&1)" = 0 ]
 }
 
 # How many columns and how many rows of the picture are over a third the frame's grey.
@@ -130,7 +134,11 @@ frame_lines() {
             -compress none pgm:- | tail -n +4 | tr ' ' '\n' | awk '$1 > 85' | wc -l
   done | paste -sd ' '
 }
-export -f frame_lines
+
+# Whether the window shows the same lines of the frame as the picture PNG.
+shows_the_frame_of() {
+  import -window "$window" "$work/small.png" && [ "$(frame_lines "$work/small.png")" = "$(frame_lines "$1")" ]
+}
 
 # 90% of 2560 x 1600 holds the VGA screen three times (1440 rows), and with the window's frame
 # the whole display does, as in the SDL window; and the EGA's 350 rows, 10000 high to 7750
@@ -174,7 +182,7 @@ shots | while read -r written_shot; do rm -f "$(winepath -u "$written_shot")"; d
 # each over a third of the picture) are all there at 400 x 300, as in the headless picture.
 xdotool windowsize "$window" 400 300
 becomes 400x300 "fociplot, made smaller"
-within 10 bash -c "import -window $window '$work/small.png' && [ \"\$(frame_lines '$work/small.png')\" = '$(frame_lines "$work/headless.png")' ]" ||
+within 10 shows_the_frame_of "$work/headless.png" ||
   fail "fociplot at 400 x 300: $(frame_lines "$work/small.png") of the frame's lines show, not $(frame_lines "$work/headless.png")"
 xdotool key a
 ends_well 20 "fociplot, a key pressed"
@@ -248,7 +256,7 @@ IFS=x read -r width height < <(geometry)
   fail "fociplot on 600 x 400: the window's inside is ${width}x$height at $x,$y, not within the display with its frame"
 [ $((width * 3 - height * 4)) -ge -4 ] && [ $((width * 3 - height * 4)) -le 4 ] ||
   fail "fociplot on 600 x 400: the window's inside ${width}x$height is not 4:3"
-within 30 bash -c "import -window $window '$work/small.png' && [ \"\$(frame_lines '$work/small.png')\" = '$(frame_lines "$work/headless.png")' ]" ||
+within 30 shows_the_frame_of "$work/headless.png" ||
   fail "fociplot on 600 x 400: $(frame_lines "$work/small.png") of the frame's lines show"
 wine "$close_window" fociplot >/dev/null || fail "cannot close the window"
 ends_well 20 "fociplot on 600 x 400, its window closed"
