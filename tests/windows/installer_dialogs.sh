@@ -10,40 +10,13 @@ source=$2
 version=$3
 dialog=$4
 keep_running=$5
-export WINEDEBUG=-all
-# A wine prefix of its own: wine's desktop lives on the X server of the first window, and this
-# one goes when the test ends. One test at a time uses it; its wine server ends with the test.
-export WINEPREFIX=${XDG_CACHE_HOME:-$HOME/.cache}/curveplots/wine-installer
-mkdir -p "$(dirname "$WINEPREFIX")"
-# The lock is held by flock itself, not by a descriptor that Xvfb and wine's servers would inherit.
-if [ -z "${CURVEPLOTS_WINE_INSTALLER_LOCKED:-}" ]; then
-  CURVEPLOTS_WINE_INSTALLER_LOCKED=1 exec flock --close "$WINEPREFIX.lock" "$0" "$@"
-fi
-work=$(mktemp -d)
+end_test() { end_fociplot || true; }
+# shellcheck source=own_wine_desktop.sh
+. "$(dirname "$0")/own_wine_desktop.sh" wine-installer "$@"
+# shellcheck source=running_fociplot.sh
+. "$(dirname "$0")/running_fociplot.sh"
 folder=$WINEPREFIX/drive_c/Program\ Files/curveplots
-server=""
-held=""
-cleanup() {
-  [ -z "$held" ] || { exec 7>&-; wait "$held" 2>/dev/null || true; }
-  wineserver -k 2>/dev/null || true
-  [ -z "$server" ] || kill "$server" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-mkdir -p "$WINEPREFIX"
-wineserver -k 2>/dev/null || true  # one left by a test that was killed
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
-wineserver -p
+open_display 1280x1024
 wineboot --init >/dev/null 2>&1  # makes the prefix the first time
 rm -rf "$folder"  # left by a test that was killed
 
@@ -75,35 +48,20 @@ press() {
   fail "$1... $2 leads to no button $3"
 }
 
-# Keeps fociplot running, until descriptor 7 is closed (in every process that holds it).
-keep_fociplot_running() {
-  rm -f "$work/hold" "$work/held"
-  mkfifo "$work/hold"
-  wine "$keep_running" 'C:\Program Files\curveplots\bin\fociplot.exe' <"$work/hold" >"$work/held" 2>&1 &
-  held=$!
-  exec 7>"$work/hold"
-  for _ in $(seq 300); do grep -q running "$work/held" && break; kill -0 "$held" 2>/dev/null || break; sleep 0.1; done
-  grep -q running "$work/held" || fail "fociplot could not be kept running: $(cat "$work/held")"
-  touch -d 2001-01-01 "$folder/README.txt"
-}
-
 # The $1 (titled $2...) asks for the running fociplot to be closed, having changed nothing;
 # fociplot ends, Retry is chosen, and the $1 goes on to the button $3.
 asks_to_close_fociplot() {
   said=$(shows "$2" Retry)
   grep -q "^fociplot is running. Close it, then choose Retry.$" <<<"$said" || fail "the $1 says: $said"
-  [ -f "$folder/bin/fociplot.exe" ] && [ "$(stat -c %Y "$folder/README.txt")" = "$(date -d 2001-01-01 +%s)" ] ||
-    fail "the $1 changed files while fociplot ran"
-  exec 7>&-
-  wait "$held" || fail "fociplot was not ended"
-  held=""
+  [ -f "$folder/bin/fociplot.exe" ] && readme_untouched || fail "the $1 changed files while fociplot ran"
+  end_fociplot || fail "fociplot was not ended"
   press "$2" Retry "$3"
 }
 
 # Installed, then again over a running fociplot.
 wine "$installer" /S </dev/null >/dev/null 2>&1 || fail "the silent installation failed"
 keep_fociplot_running
-wine "$installer" </dev/null >/dev/null 2>&1 7>&- &  # (fociplot's hold is not its to keep)
+wine "$installer" </dev/null >/dev/null 2>&1 7>&- &
 setup=$!
 page=$(shows "curveplots Setup" "Next >")
 grep -q "Welcome to curveplots Setup" <<<"$page" || fail "the first page is not the welcome: $page"
@@ -117,7 +75,7 @@ press "curveplots Setup" Install Retry
 asks_to_close_fociplot installer "curveplots Setup" Finish
 wine "$dialog" --click "curveplots Setup" Finish </dev/null >/dev/null
 wait "$setup" || fail "the installer, told to retry, failed"
-[ "$(stat -c %Y "$folder/README.txt")" != "$(date -d 2001-01-01 +%s)" ] || fail "the installer, told to retry, replaced nothing"
+! readme_untouched || fail "the installer, told to retry, replaced nothing"
 
 # The uninstaller runs a copy of itself from the temporary folder: it has ended when the
 # folder has gone.
