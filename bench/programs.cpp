@@ -62,26 +62,29 @@ void DoubleTracing(benchmark::State& state, long (*loops)()) {
 }
 
 // One run of the program with its input and output on /dev/null; false when it failed.
-bool RunToEnd(std::string path, std::vector<std::string> environment) {
+bool RunToEnd(std::string path, std::vector<std::string> environment, std::vector<std::string> arguments = {}) {
   std::vector<char*> envp;
   for (std::string& setting : environment) envp.push_back(setting.data());
   envp.push_back(nullptr);
-  char* argv[] = {path.data(), nullptr};
+  std::vector<char*> argv{path.data()};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   int status = 0;
-  const bool ran = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data()) == 0 &&
+  const bool ran = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0 &&
                    waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   posix_spawn_file_actions_destroy(&actions);
   return ran;
 }
 
-double SecondsToEnd(const std::string& path, const std::vector<std::string>& environment) {
+double SecondsToEnd(const std::string& path, const std::vector<std::string>& environment,
+                    const std::vector<std::string>& arguments = {}) {
   const auto start = std::chrono::steady_clock::now();
-  if (!RunToEnd(path, environment)) return -1;
+  if (!RunToEnd(path, environment, arguments)) return -1;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -110,15 +113,19 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// A whole headless fociplot run against its loops in double as a process of their own, the
-// two started in turn, each iteration one of each; the medians and their ratio.
+// A whole headless fociplot run against its loops in double as a process of their own that
+// writes the same picture the same way (fociplot_in_double.cpp), the two started in turn, each
+// iteration one of each; the medians and their ratio.
 void HeadlessAgainstDouble(benchmark::State& state) {
   const std::string snapshot = SnapshotPath();
   std::vector<double> exact;
   std::vector<double> plain;
+  // FOCIPLOT_UNDER_TEST names another build's fociplot to measure against the same floor.
+  const char* underTest = std::getenv("FOCIPLOT_UNDER_TEST");
+  const std::string program = underTest != nullptr ? underTest : FOCIPLOT_PATH;
   for (auto _ : state) {
-    exact.push_back(SecondsToEnd(FOCIPLOT_PATH, HeadlessEnvironment(snapshot)));
-    plain.push_back(SecondsToEnd(FOCIPLOT_IN_DOUBLE_PATH, {}));
+    exact.push_back(SecondsToEnd(program, HeadlessEnvironment(snapshot)));
+    plain.push_back(SecondsToEnd(FOCIPLOT_IN_DOUBLE_PATH, {}, {snapshot}));
     if (exact.back() < 0 || plain.back() < 0) {
       state.SkipWithError("a program failed");
       break;
@@ -145,4 +152,4 @@ BENCHMARK_CAPTURE(ShortcutRates, fociplot, bench::TalliedFociplot)->Name("shortc
 BENCHMARK_CAPTURE(HeadlessRun, bandplot, BANDPLOT_PATH)->Name("run/bandplot")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(HeadlessRun, scanplot, SCANPLOT_PATH)->Name("run/scanplot")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(HeadlessRun, fociplot, FOCIPLOT_PATH)->Name("run/fociplot")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(HeadlessAgainstDouble)->Name("process/fociplot_vs_double")->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(HeadlessAgainstDouble)->Name("process/fociplot_vs_double")->Iterations(31)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -222,4 +222,5 @@ file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/CPackShippedBinaries.cmake
      CONTENT "set(shipped_binaries [[${shipped_binaries}]])\n")
 set(CPACK_CURVEPLOTS_SHIPPED_BINARIES ${PROJECT_BINARY_DIR}/CPackShippedBinaries.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageDepends.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageFolders.cmake)
 include(CPack)

@@ -16,7 +16,7 @@ inline constexpr std::string_view kAnnounceValues[] = {"0", "1"};
 inline constexpr Setting kAnnounceSetting{"BGI_ANNOUNCE", "", kAnnounceValues, "1: say on stderr when the window first shows the screen", ""};
 inline constexpr std::string_view kScaleValues[] = {"fill", "whole"};
 inline constexpr Setting kScaleSetting{
-    "BGI_SCALE", "", kScaleValues, "a window's screen: fill it sharply, or whole: whole multiples of a pixel only", "fill"};
+    "BGI_SCALE", "", kScaleValues, "the window's screen: fill: as large as fits, sharply; whole: at whole scales only", "fill"};
 inline constexpr Setting kScreenshotsSetting{
     "BGI_SCREENSHOTS", "FOLDER", {}, "where Ctrl+F5 writes the screen (default: curveplots in the Pictures folder)", ""};
 

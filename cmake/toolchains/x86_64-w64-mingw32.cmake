@@ -7,7 +7,9 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CURVEPLOTS_TARGET x86_64-w64-mingw32)
 set(CMAKE_CXX_COMPILER ${CURVEPLOTS_TARGET}-g++-posix)
 set(CMAKE_RC_COMPILER ${CURVEPLOTS_TARGET}-windres)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# wine maps file names through the locale's character set: in the C locale a name outside
+# ASCII (a build folder "ü") is not found.
+set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 wine)
 
 set(CURVEPLOTS_TARGET_ROOT /opt/curveplots/sysroot/${CURVEPLOTS_TARGET})
 if(NOT EXISTS ${CURVEPLOTS_TARGET_ROOT}/usr/include/png.h)

@@ -8,7 +8,7 @@ namespace platform {
 std::span<const DisplayKey> DisplayKeys() {
   static constexpr std::array<DisplayKey, 3> kKeys{{
       {"F11, Alt+Enter", "fullscreen; the same key again: back to the window"},
-      {"Ctrl+F5", "save the screen to PROGRAM-ADAPTER-N.png (a new N) in the Pictures folder's curveplots"},
+      {"Ctrl+F5", "save the screen to a new PROGRAM-ADAPTER-N.png in Pictures/curveplots (or BGI_SCREENSHOTS)"},
       {"Shift, Ctrl, Alt alone", "nothing; any other key ends the wait"},
   }};
   return kKeys;

@@ -34,9 +34,11 @@ class WindowCore : public Device, NonCopyable {
  private:
   void Present();
   void HandleEvents();
-  // What a window key does. A new one is a role of RoleOf and a case here.
+  // What a window key does, while the program draws as while it waits (events are handled at
+  // every frame). A new one, a key that works the drawing say, is a role of RoleOf and a case here.
   void Act(KeyRole role);
-  // What the title says after the program, the adapter and its mode; a new state shows here.
+  // What the title says after the program, the adapter and its mode: where a new state of the
+  // drawing (its progress, a pause) shows.
   std::string State() const;
   void ShowTitle();
   void Say(const std::string& line);

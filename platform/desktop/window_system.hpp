@@ -88,10 +88,6 @@ class WindowSystem {
   virtual std::uint64_t NowMs() = 0;
 };
 
-}  // namespace platform
-
-namespace platform {
-
 // This build's system, before its window is created; each window module has its own.
 std::unique_ptr<WindowSystem> MakeWindowSystem();
 

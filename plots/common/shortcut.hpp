@@ -11,16 +11,19 @@
 //
 // and it steps its samples by asking for the next position (xb = shortcut.Next(xa, hx), the
 // stored xa + hx). PlainLoop never answers and stores every sum: the loop is then the plain
-// one, which the tests run. ProvenShortcut, the programs' own, answers where an enclosure of
-// f's Real (numeric/enclosure.hpp), computed in double, proves the answer the Reals would
-// give, and reads a position it has stored before back from memory (stored_steps.hpp); a test
+// one, which the tests run. ProvenShortcut, the programs' own, answers where f's double and
+// the curve's static error bound prove the answer the Reals would give (static_bound.hpp),
+// else where an enclosure of f's Real (numeric/enclosure.hpp), computed in double, proves
+// it, and reads a position it has stored before back from memory (stored_steps.hpp); a test
 // runs every program with both and compares what they draw.
 
 #include <cstdint>
+#include <limits>
 
 #include "numeric/enclosure.hpp"
 #include "plots/common/crossing.hpp"
 #include "plots/common/frame.hpp"
+#include "plots/common/static_bound.hpp"
 #include "plots/common/stored_steps.hpp"
 
 namespace plots {
@@ -57,14 +60,19 @@ template <class Tolerance>
 }
 
 // F is f over (px, py) in either arithmetic: f(Real, Real) -> Real, f(Enclosure, Enclosure) ->
-// Enclosure. A coordinate is taken with the largest magnitude of the window's bounds for its
-// own, so that the magnitudes, and with them the enclosure's bound, are the same at every
-// sample of a run and are computed once; a coordinate beyond that magnitude gets no answer.
+// Enclosure, and f.InDouble(double, double) -> double with its static bound f.ErrorBound().
+// Each sample is tried with that bound first. Then a coordinate is taken with the largest
+// magnitude of the window's bounds for its own, so that the magnitudes, and with them the
+// enclosure's bound, are the same at every sample of a run and are computed once; a
+// coordinate beyond that magnitude gets no answer.
 template <class F>
 class ProvenShortcut {
  public:
-  [[gnu::always_inline]] ProvenShortcut(F f, const WindowBounds& window)
+  [[gnu::always_inline]] ProvenShortcut(F f, const WindowBounds& window) : ProvenShortcut(f, window, f.ErrorBound()) {}
+  // With another static bound than f's own.
+  [[gnu::always_inline]] ProvenShortcut(F f, const WindowBounds& window, const StaticBound& staticBound)
       : f_(f),
+        staticBound_(staticBound),
         bound_(LargestMagnitude(window)),
         bounds_(f_(numeric::Enclosure::Within(bound_, bound_), numeric::Enclosure::Within(bound_, bound_))) {}
   ProvenShortcut(const ProvenShortcut&) = delete;
@@ -80,9 +88,11 @@ class ProvenShortcut {
     const Real bx = alongX ? tb : fixed, by = alongX ? fixed : tb;
     const std::uint64_t toleranceKey = numeric::BitCast<std::uint64_t>(numeric::Enclosure::ComparedDouble(tolerance));
     ProvenClass first = classed_.proven;
+    if (toleranceKey != threshold_.key) [[unlikely]]
+      threshold_ = {toleranceKey, staticBound_.Threshold(StaticBound::AtMost(numeric::BitCast<double>(toleranceKey)))};
     if (!classed_.IsAt(RealBits(ax), RealBits(ay), toleranceKey)) [[unlikely]]
-      first = ClassAt(ax, ay, tolerance);
-    const ProvenClass second = ClassAt(bx, by, tolerance);
+      first = ClassAt(ax, ay, tolerance, threshold_.least);
+    const ProvenClass second = ClassAt(bx, by, tolerance, threshold_.least);
     classed_ = {RealBits(bx), RealBits(by), toleranceKey, second};
     return first == second && (second == ProvenClass::Positive || second == ProvenClass::Negative);
   }
@@ -92,8 +102,12 @@ class ProvenShortcut {
 
   // |f(x, y)| proven above `band` and above 0: the point lies outside the band, where the
   // plain loop plots nothing.
-  [[gnu::always_inline]] bool ProvenOutside(Real x, Real y, Real band) const {
+  [[gnu::always_inline]] bool ProvenOutside(Real x, Real y, Real band) {
     using numeric::Enclosure;
+    if (RealBits(band) != bandThreshold_.key) [[unlikely]]
+      bandThreshold_ = {RealBits(band), staticBound_.Threshold(StaticBound::AtMost(band))};
+    if (StaticallyProvenSign(f_, staticBound_, x, y, bandThreshold_.least) != 0) [[likely]]
+      return true;
     if (!Enclosure::BothFit(x, y, bound_)) [[unlikely]]
       return false;
     const Enclosure magnitude = Abs(At(x, y));
@@ -102,8 +116,11 @@ class ProvenShortcut {
 
  private:
   template <class Tolerance>
-  [[gnu::always_inline]] ProvenClass ClassAt(Real px, Real py, const Tolerance& tolerance) const {
+  [[gnu::always_inline]] ProvenClass ClassAt(Real px, Real py, const Tolerance& tolerance, double threshold) const {
     using numeric::Enclosure;
+    const int sign = StaticallyProvenSign(f_, staticBound_, px, py, threshold);
+    if (sign != 0) [[likely]]
+      return sign > 0 ? ProvenClass::Positive : ProvenClass::Negative;
     if (!Enclosure::BothFit(px, py, bound_)) [[unlikely]]
       return ProvenClass::Unknown;
     return ClassOf(At(px, py), tolerance);
@@ -135,7 +152,17 @@ class ProvenShortcut {
     }
   };
 
+  // The static bound's threshold for the tolerance whose compared double has these bits, or
+  // for the band with these bits.
+  struct Threshold {
+    std::uint64_t key = kNoRealBits;
+    double least = std::numeric_limits<double>::infinity();  // decides nothing, whatever matches
+  };
+
   F f_;
+  StaticBound staticBound_;
+  Threshold threshold_;
+  Threshold bandThreshold_;
   Real bound_;
   // f's enclosure at (bound_, bound_): its magnitude and coefficient are every sample's.
   numeric::Enclosure bounds_;

@@ -21,6 +21,8 @@ struct Curve {
   [[gnu::always_inline]] Number operator()(Number px, Number py) const {
     return FourFocus<Number>(px, py, k);
   }
+  [[gnu::always_inline]] double InDouble(double px, double py) const { return FourFocus(px, py, k.ExactDouble()); }
+  plots::StaticBound ErrorBound() const { return four_focus_bound::For(k.ExactDouble()); }
 };
 
 namespace {

@@ -29,10 +29,11 @@ draws_the_pictures() {
     rm "$work/$program.png"
   done
   # Asked for a window on a display that is not there, a program with its module beside it
-  # fails for the display, not for a module it cannot find.
+  # fails for the display, not for a module it cannot find. (No X server can serve a display
+  # whose name starts with a folder, whatever runs on this machine.)
   if [ -e "$build/$module" ]; then
     local said
-    said=$(env -u WAYLAND_DISPLAY DISPLAY=:93 XDG_RUNTIME_DIR= "$bin/scanplot" </dev/null 2>&1 >/dev/null || true)
+    said=$(env -u WAYLAND_DISPLAY DISPLAY=/nonexistent/X0:0 XDG_RUNTIME_DIR= "$bin/scanplot" </dev/null 2>&1 >/dev/null || true)
     grep -q "display" <<<"$said" || fail "$bin/scanplot without a display said: $said"
     ! grep -qF "$module" <<<"$said" || fail "$bin/scanplot did not find its window module: $said"
   fi

@@ -28,12 +28,11 @@ TEST(SkewedFloatingPointUnit, IsPutRightAndTheTraceIsTheExactOne) {
   for (const auto& program : programs) {
     SCOPED_TRACE(program.name);
     const std::string trace = temp.Path() + "/" + program.name + ".trace";
-    const testing_support::ProcessResult result = testing_support::RunProcess(
-        {program.path,
-         {},
-         {std::string("LD_PRELOAD=") + SKEWED_ENVIRONMENT_PATH, "BGI_SNAPSHOT=" + temp.Path() + "/picture.png",
-          "WORLDWIN_TRACE=" + trace}});
+    std::vector<std::string> environment = testing_support::Preloading(SKEWED_ENVIRONMENT_PATH);
+    environment.insert(environment.end(), {"BGI_SNAPSHOT=" + temp.Path() + "/picture.png", "WORLDWIN_TRACE=" + trace});
+    const testing_support::ProcessResult result = testing_support::RunProcess({program.path, {}, environment});
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "") << "a library the loader could not preload says so here";
     const std::vector<std::string> points = Points(trace);
     const std::vector<std::string> expected =
         Points(std::string(CURVEPLOTS_SOURCE_DIR) + "/tests/data/" + program.name + ".trace");

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/output_file.hpp"
 #include "tests/support/exfat_folder.hpp"
@@ -64,10 +65,12 @@ TEST(NewFile, TakesTheFirstFreeNameWhereRenamingWithoutReplacingAndHardLinksFail
   GTEST_SKIP() << "a preloaded library needs the native loader, and no sanitizer's runtime before it";
 #else
   if (std::getenv("CURVEPLOTS_WITHOUT_HARD_LINKS") == nullptr) {
+    std::vector<std::string> environment = testing_support::Preloading(NO_HARD_LINKS_PATH);
+    environment.push_back("CURVEPLOTS_WITHOUT_HARD_LINKS=1");
     const testing_support::ProcessResult run = testing_support::RunProcess(
         {fs::read_symlink("/proc/self/exe").string(),
          {"--gtest_filter=NewFile.TakesTheFirstFreeNameWhereRenamingWithoutReplacingAndHardLinksFail"},
-         {"LD_PRELOAD=" NO_HARD_LINKS_PATH, "CURVEPLOTS_WITHOUT_HARD_LINKS=1"}});
+         environment});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out;
     return;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/adapter.hpp"
@@ -296,7 +297,9 @@ TEST_P(KeyRoles, EndTheWaitOrWorkTheWindow) {
   EXPECT_FALSE(core_->KeyWaiting());
   record_.calls.clear();
   record_.events = {GetParam().event};
+  testing::internal::CaptureStderr();  // what Ctrl+F5 says there is another test's
   const bool ended = core_->KeyWaiting();
+  testing::internal::GetCapturedStderr();
   EXPECT_EQ(ended, GetParam().endsTheWait);
   std::vector<std::string> asked;
   for (const std::string& call : record_.calls) {

@@ -36,9 +36,9 @@ void Line(Shortcut& shortcut, Curve curve, const Scan& scan, Real start, Real st
   }
 }
 
-template <class Shortcut, class Curve>
-void Both(const Scan& scan, Curve curve) {
-  Shortcut shortcut(curve, scan.window);
+template <class Shortcut, class Curve, class... Bound>
+void Both(const Scan& scan, Curve curve, const Bound&... bound) {
+  Shortcut shortcut(curve, scan.window, bound...);
   Real y = scan.window.ymin;
   for (std::int16_t r = 0; r < scan.lines; ++r) {
     Line(shortcut, curve, scan, scan.window.xmin, scan.hx, y, Direction::AlongX);
@@ -51,12 +51,14 @@ void Both(const Scan& scan, Curve curve) {
   }
 }
 
-template <template <class> class Shortcut>
-void Run(const Scan& scan) {
+template <template <class> class Shortcut, class... Change>
+void Run(const Scan& scan, Change... change) {
   if (scan.focalProduct == 0) {
-    Both<Shortcut<plots::QuarticCurve>>(scan, plots::QuarticCurve{});
+    const plots::QuarticCurve curve;
+    Both<Shortcut<plots::QuarticCurve>>(scan, curve, change(curve.ErrorBound())...);
   } else {
-    Both<Shortcut<fociplot::Curve>>(scan, fociplot::Curve{scan.focalProduct});
+    const fociplot::Curve curve{scan.focalProduct};
+    Both<Shortcut<fociplot::Curve>>(scan, curve, change(curve.ErrorBound())...);
   }
 }
 
@@ -67,5 +69,8 @@ using Plain = plots::PlainLoop;
 
 void PlainScan(const Scan& scan) { Run<Plain>(scan); }
 void ProvenScan(const Scan& scan) { Run<plots::ProvenShortcut>(scan); }
+void ProvenScanWithStaticBound(const Scan& scan, plots::StaticBound (*change)(plots::StaticBound)) {
+  Run<plots::ProvenShortcut>(scan, change);
+}
 
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "plots/common/frame.hpp"
+#include "plots/common/static_bound.hpp"
 
 namespace testing_support {
 
@@ -22,5 +23,7 @@ struct Scan {
 
 void PlainScan(const Scan& scan);
 void ProvenScan(const Scan& scan);
+// With the curve's static bound changed (a deliberately wrong one, to show that it is caught).
+void ProvenScanWithStaticBound(const Scan& scan, plots::StaticBound (*change)(plots::StaticBound));
 
 }  // namespace testing_support

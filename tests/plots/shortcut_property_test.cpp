@@ -4,6 +4,7 @@
 // failure names the seed, and CURVEPLOTS_PROPERTY_SEED=SEED runs that seed again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "numeric/real.hpp"
+#include "plots/common/static_bound.hpp"
 #include "plots/common/quartic.hpp"
 #include "plots/fociplot/curve.hpp"
 #include "tests/plots/program_tracings.hpp"
@@ -29,6 +31,15 @@ using testing_support::Scan;
 std::uint64_t Seed() {
   if (const char* given = std::getenv("CURVEPLOTS_PROPERTY_SEED")) return std::strtoull(given, nullptr, 10);
   return std::random_device{}();
+}
+
+// A double as the Extended of the same value.
+Extended ExtendedOf(double d) {
+  if (d == 0) return Extended(0);
+  int exponent = 0;
+  const double fraction = std::frexp(std::fabs(d), &exponent);  // in [1/2, 1)
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+  return Extended::FromBits(numeric::MakeBits80(d < 0, numeric::ExtendedFormat::kBias + exponent - 1, significand));
 }
 
 class Random {
@@ -114,6 +125,22 @@ class Random {
     return s;
   }
 
+  // A scan near the programs' curves whose tolerance and band lie a few units of f's last
+  // place from |f| at one of its samples.
+  Scan ScanNearASample() {
+    Scan s{};
+    NearTheCurve(s.window.xmin, s.window.xmax);
+    NearTheCurve(s.window.ymin, s.window.ymax);
+    s.focalProduct = OneIn(2) ? Real(0) : Real(numeric::Extended(6399) / 100);
+    s.samples = static_cast<std::int16_t>(Between(1, 60));
+    s.lines = static_cast<std::int16_t>(Between(1, 12));
+    s.hx = Step(s.window.xmin, s.window.xmax, s.samples);
+    s.hy = Step(s.window.ymin, s.window.ymax, s.samples);
+    s.band = 3;
+    NearASample(s);
+    return s;
+  }
+
  private:
   // Mostly the window's width over the samples, else any step: negative, zero, tiny, large.
   Real Step(Real low, Real high, std::int16_t samples) {
@@ -135,7 +162,19 @@ class Random {
     }
     const Real absolute = numeric::Abs(v);
     const Extended magnitude = absolute.ToExtended();
-    s.tolerance = Extended(magnitude + magnitude * Between(-8, 8) / Extended(std::int64_t{1} << 43));
+    if (OneIn(3)) {
+      // Where the static bound's threshold lies: d's magnitude, less its bound, give or take
+      // a few units of the double's last place.
+      const double k = s.focalProduct.ExactDouble();
+      const plots::StaticBound bound =
+          k == 0 ? plots::QuarticCurve::ErrorBound() : fociplot::four_focus_bound::For(k);
+      const double x = t.ExactDouble(), y = s.window.ymin.ExactDouble();
+      const double d = std::fabs(k == 0 ? plots::Quartic(x, y) : fociplot::FourFocus(x, y, k));
+      const double edge = d - bound.relative * d - bound.absolute;
+      s.tolerance = ExtendedOf(edge + edge * Between(-8, 8) * 0x1p-52);
+    } else {
+      s.tolerance = Extended(magnitude + magnitude * Between(-8, 8) / Extended(std::int64_t{1} << 43));
+    }
     const std::uint64_t word = absolute.Word();
     if (word != 0) s.band = Real::FromWord(word + static_cast<std::uint64_t>(Between(-2, 2) * 256));
   }
@@ -206,6 +245,28 @@ TEST_F(ShortcutProperty, ScansOfAnyWindowStepAndToleranceDrawAsThePlainLoop) {
     drawn += plain.empty() ? 0 : 1;
   }
   EXPECT_GT(drawn, 100) << "too few scans drew anything to compare";
+}
+
+// A static bound an eighth of the derived one must be caught: scans near their samples, where
+// the tolerance lies between f's double and its Real, draw otherwise. (The derived bound holds
+// the worst case of every rounding at once, which no sample reaches: a quarter of it is caught
+// in most runs of a few hundred scans, half of it in none of thousands, and neither is a bound
+// one unit of its last place too small.)
+TEST_F(ShortcutProperty, AStaticBoundAnEighthOfTheDerivedOneDrawsOtherwise) {
+  if (!numeric::expression::kDoubleOperationsRound) GTEST_SKIP() << "doubles carry more precision: nothing is decided from them";
+  const auto tooSmall = [](plots::StaticBound bound) {
+    bound.relative /= 8;
+    bound.absolute /= 8;
+    return bound;
+  };
+  int differing = 0;
+  for (int i = 0; i < 2000 && differing == 0; ++i) {
+    const Scan scan = random_.ScanNearASample();
+    const std::vector<std::string> plain = Calls([&] { testing_support::PlainScan(scan); });
+    const std::vector<std::string> proven = Calls([&] { testing_support::ProvenScanWithStaticBound(scan, tooSmall); });
+    differing += SameCalls(plain, proven) ? 0 : 1;
+  }
+  EXPECT_GT(differing, 0) << "no scan told the wrong static bound from the plain loop";
 }
 
 // The programs' own loops, on windows small enough for their fixed steps to cross quickly.

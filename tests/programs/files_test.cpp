@@ -56,11 +56,14 @@ void ExpectThePicture(const std::string& png) {
 
 ProcessResult Bandplot(const std::vector<std::string>& environment) { return RunProcess({BANDPLOT_PATH, {}, environment}); }
 
-// Runs a shell command as root in a mount namespace of its own, so that what it mounts goes
-// with it; false where that is not possible here.
-bool InPrivateMounts(const std::string& script, ProcessResult& result) {
+// Runs a shell script (with its arguments, as testing_support::Shell) as root in a mount
+// namespace of its own, so that what it mounts goes with it; false where that is not possible here.
+bool InPrivateMounts(const std::string& script, const std::vector<std::string>& arguments, ProcessResult& result) {
   if (geteuid() != 0 || RunProcess({"unshare", {"-m", "true"}, {}}).exitCode != 0) return false;
-  result = RunProcess({"unshare", {"-m", "sh", "-c", script}, {}});
+  const Launch shell = testing_support::Shell(script, arguments);
+  std::vector<std::string> words = {"-m", shell.program};
+  words.insert(words.end(), shell.arguments.begin(), shell.arguments.end());
+  result = RunProcess({"unshare", words, {}});
   return true;
 }
 
@@ -94,10 +97,10 @@ TEST(OutputFiles, AFifoGetsThePictureAndStaysAFifo) {
 TEST(OutputFiles, DevStdoutCarriesThePicture) {
   const testing_support::TempFolder temp;
   // As root, over a private /dev: a program that replaced the name would replace the system's.
-  const std::string script = std::string("exec </dev/null; mount -t tmpfs tmpfs /dev && ln -s /proc/self/fd/1 /dev/stdout && ") +
-                             "BGI_SNAPSHOT=/dev/stdout exec " + BANDPLOT_PATH;
+  const std::string script =
+      "exec </dev/null; mount -t tmpfs tmpfs /dev && ln -s /proc/self/fd/1 /dev/stdout && BGI_SNAPSHOT=/dev/stdout exec \"$1\"";
   ProcessResult result;
-  if (!InPrivateMounts(script, result)) result = Bandplot({"BGI_SNAPSHOT=/dev/stdout"});
+  if (!InPrivateMounts(script, {BANDPLOT_PATH}, result)) result = Bandplot({"BGI_SNAPSHOT=/dev/stdout"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   Put(temp.Path() + "/out.png", result.out);
   ExpectThePicture(temp.Path() + "/out.png");
@@ -106,10 +109,10 @@ TEST(OutputFiles, DevStdoutCarriesThePicture) {
 // As root, inside a mount namespace of its own over a private /dev.
 TEST(OutputFiles, ADeviceNodeStaysADeviceInAPrivateMountNamespace) {
   ProcessResult result;
-  const std::string script = std::string("mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/null c 1 3 && ") +
-                             "BGI_SNAPSHOT=/dev/null " + BANDPLOT_PATH + " </dev/null; echo \"exit $?\"; " +
-                             "if [ -c /dev/null ]; then echo device; fi; ls -A /dev";
-  if (!InPrivateMounts(script, result)) GTEST_SKIP() << "needs root and unshare -m";
+  const std::string script =
+      "mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/null c 1 3 && BGI_SNAPSHOT=/dev/null \"$1\" </dev/null; echo \"exit $?\"; "
+      "if [ -c /dev/null ]; then echo device; fi; ls -A /dev";
+  if (!InPrivateMounts(script, {BANDPLOT_PATH}, result)) GTEST_SKIP() << "needs root and unshare -m";
   EXPECT_EQ(result.out, "exit 0\ndevice\nnull\n") << result.err;
 }
 
@@ -178,24 +181,25 @@ TEST(OutputFiles, AReplacedFileKeepsItsModeOwnerAndGroupAndAHardLinkTheOldConten
 TEST(OutputFiles, AReplacedFileKeepsItsAclAndExtendedAttributesAndTheGroupGainsNothing) {
   const testing_support::TempFolder temp;
   const std::string png = temp.Path() + "/picture.png";
-  const auto run = [](const std::string& command) { return RunProcess({"sh", {"-c", command}, {}}); };
-  const std::string described = "getfacl -cp '" + png + "' && getfattr -d -m - --absolute-names '" + png + "'";
+  // Each script names its file "$1".
+  const auto run = [](const std::string& script, const std::string& file) { return RunProcess(testing_support::Shell(script, {file})); };
+  const std::string described = "getfacl -cp \"$1\" && getfattr -d -m - --absolute-names \"$1\"";
   for (const char* variable : {"BGI_SNAPSHOT=", "WORLDWIN_TRACE="}) {
     SCOPED_TRACE(variable);
     fs::remove(png);
     Put(png, kEarlier);
     ASSERT_EQ(chmod(png.c_str(), 0640), 0);
-    if (run("setfacl -m u:nobody:rw '" + png + "' && setfattr -n user.note -v kept '" + png + "'").exitCode != 0) {
+    if (run("setfacl -m u:nobody:rw \"$1\" && setfattr -n user.note -v kept \"$1\"", png).exitCode != 0) {
       GTEST_SKIP() << "the temporary folder's file system keeps no ACL or user attribute";
     }
-    const ProcessResult before = run(described);
+    const ProcessResult before = run(described, png);
     ASSERT_NE(before.out.find("user:nobody:rw-\ngroup::r--\nmask::rw-"), std::string::npos) << before.out;
     ASSERT_NE(before.out.find("user.note=\"kept\""), std::string::npos) << before.out;
     const std::string other = temp.Path() + (variable[0] == 'B' ? "/trace.txt" : "/other.png");
     const ProcessResult result = Bandplot({variable + png, (variable[0] == 'B' ? "WORLDWIN_TRACE=" : "BGI_SNAPSHOT=") + other});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(Contents(png), kEarlier) << "not replaced";
-    EXPECT_EQ(run(described).out, before.out);
+    EXPECT_EQ(run(described, png).out, before.out);
   }
 
   // A file without an ACL, in a folder whose default ACL a new file would inherit, gains none.
@@ -204,10 +208,10 @@ TEST(OutputFiles, AReplacedFileKeepsItsAclAndExtendedAttributesAndTheGroupGainsN
   const std::string plain = folder + "/picture.png";
   Put(plain, kEarlier);
   ASSERT_EQ(chmod(plain.c_str(), 0600), 0);
-  ASSERT_EQ(run("setfacl -d -m u:nobody:rwx '" + folder + "'").exitCode, 0);
+  ASSERT_EQ(run("setfacl -d -m u:nobody:rwx \"$1\"", folder).exitCode, 0);
   const ProcessResult result = Bandplot({"BGI_SNAPSHOT=" + plain});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(run("getfacl -cp '" + plain + "'").out, "user::rw-\ngroup::---\nother::---\n\n");
+  EXPECT_EQ(run("getfacl -cp \"$1\"", plain).out, "user::rw-\ngroup::---\nother::---\n\n");
 }
 
 // What keeps the earlier trace: a setting refused, a size limit, a full disk.
@@ -218,25 +222,23 @@ TEST(TraceFile, AFailedRunLeavesTheEarlierTraceByteForByte) {
   const std::string snapshot = "BGI_SNAPSHOT=" + folder + "/picture.png";
   const struct {
     const char* name;
-    std::vector<std::string> environment;
-    std::string program;
-    std::vector<std::string> arguments;
+    Launch run;
     std::string reason;
   } cases[] = {
-      {"an unknown adapter", {snapshot, "BGI_ADAPTER=cga"}, BANDPLOT_PATH, {}, "unknown adapter 'cga'"},
-      {"a bad announce value", {snapshot, "BGI_ANNOUNCE=yes"}, BANDPLOT_PATH, {}, "BGI_ANNOUNCE"},
-      {"a snapshot that cannot be written", {"BGI_SNAPSHOT=" + folder + "/missing/picture.png"}, BANDPLOT_PATH, {},
+      {"an unknown adapter", {BANDPLOT_PATH, {}, {snapshot, "BGI_ADAPTER=cga"}}, "unknown adapter 'cga'"},
+      {"a bad announce value", {BANDPLOT_PATH, {}, {snapshot, "BGI_ANNOUNCE=yes"}}, "BGI_ANNOUNCE"},
+      {"a snapshot that cannot be written", {BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + folder + "/missing/picture.png"}},
        "No such file or directory"},
       // Files may grow to 2 blocks: the trace cannot be written whole, and going past the
       // limit would raise SIGXFSZ, whose default is to kill.
-      {"the file-size limit", {snapshot}, "sh", {"-c", std::string("ulimit -f 2; exec ") + BANDPLOT_PATH}, "File too large"},
+      {"the file-size limit", testing_support::Shell("ulimit -f 2; exec \"$1\"", {BANDPLOT_PATH}, {snapshot}), "File too large"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Put(trace, kEarlier);
-    std::vector<std::string> environment = c.environment;
-    environment.push_back("WORLDWIN_TRACE=" + trace);
-    const ProcessResult result = RunProcess({c.program, c.arguments, environment});
+    Launch run = c.run;
+    run.environment.push_back("WORLDWIN_TRACE=" + trace);
+    const ProcessResult result = RunProcess(run);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
@@ -248,10 +250,10 @@ TEST(TraceFile, AFailedRunLeavesTheEarlierTraceByteForByte) {
   ProcessResult full;
   const std::string disk = folder + "/disk";
   fs::create_directories(disk);
-  const std::string script = "mount -t tmpfs -o size=12k tmpfs " + disk + " && printf 'an earlier file\\n' >" + disk +
-                             "/trace.txt && WORLDWIN_TRACE=" + disk + "/trace.txt " + snapshot + " " + BANDPLOT_PATH +
-                             " </dev/null; echo \"exit $?\"; cat " + disk + "/trace.txt; ls -A " + disk;
-  if (!InPrivateMounts(script, full)) GTEST_SKIP() << "the full disk needs root and unshare -m";
+  const std::string script =
+      "mount -t tmpfs -o size=12k tmpfs \"$1\" && printf 'an earlier file\\n' >\"$1/trace.txt\" && "
+      "WORLDWIN_TRACE=\"$1/trace.txt\" BGI_SNAPSHOT=\"$2\" \"$3\" </dev/null; echo \"exit $?\"; cat \"$1/trace.txt\"; ls -A \"$1\"";
+  if (!InPrivateMounts(script, {disk, folder + "/picture.png", BANDPLOT_PATH}, full)) GTEST_SKIP() << "the full disk needs root and unshare -m";
   EXPECT_EQ(full.out, "exit 1\n" + kEarlier + "trace.txt\n");
   EXPECT_EQ(full.err, "bandplot: WORLDWIN_TRACE: cannot write '" + disk + "/trace.txt': No space left on device\n");
 }
@@ -373,12 +375,43 @@ TEST(OutputFiles, EveryLegalNameWorks) {
   }
 }
 
+constexpr fs::perms kAnyoneMayRun = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec;
+
+// bandplot where a user who may not enter the build's folders can run it: copied into
+// `folder`, with the emulator's script beside it as in the build where it runs under one.
+std::string BandplotForAnyone(const std::string& folder) {
+  const fs::path program = BANDPLOT_PATH;
+  const fs::path binary = BANDPLOT_BINARY;
+  const fs::path start = fs::path(folder) / "start" / program.filename();
+  const fs::path copy = (start.parent_path() / fs::relative(binary, program.parent_path())).lexically_normal();
+  for (const fs::path& file : {start, copy}) {
+    fs::create_directories(file.parent_path());
+    fs::permissions(file.parent_path(), kAnyoneMayRun);
+  }
+  fs::copy_file(program, start, fs::copy_options::overwrite_existing);
+  if (copy != start) fs::copy_file(binary, copy, fs::copy_options::overwrite_existing);
+  for (const fs::path& file : {start, copy}) fs::permissions(file, kAnyoneMayRun);
+  return start.string();
+}
+
 // Each refused with the system's own reason, before anything is drawn: the earlier trace (or
 // snapshot) beside it stays, where a failure after the drawing would have replaced it.
 TEST(OutputFiles, EveryTargetThatCannotBeWrittenIsRefusedBeforeDrawing) {
   const testing_support::TempFolder temp;
   const std::string& folder = temp.Path();
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // a user without rights can look, not write
+  const testing_support::TempFolder programs;
+  fs::permissions(programs.Path(), kAnyoneMayRun);
+  const std::string forAnyone = BandplotForAnyone(programs.Path());
+  const std::vector<std::string> withoutRights = {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups"};
+  if (geteuid() == 0) {
+    std::vector<std::string> probe = withoutRights;
+    probe.insert(probe.end(), {"test", "-x", folder, "-a", "-x", forAnyone});
+    if (RunProcess({"setpriv", probe, {}}).exitCode != 0) {
+      GTEST_SKIP() << "the temporary folder " << folder << " is out of other users' reach (see TMPDIR)";
+    }
+  }
   fs::create_directories(folder + "/folder");
   fs::create_directories(folder + "/locked");
   ASSERT_EQ(chmod((folder + "/locked").c_str(), 0555), 0);
@@ -403,8 +436,11 @@ TEST(OutputFiles, EveryTargetThatCannotBeWrittenIsRefusedBeforeDrawing) {
     SCOPED_TRACE(c.name);
     const bool dropRights = c.withoutRights && geteuid() == 0;
     const std::string program = dropRights ? "setpriv" : BANDPLOT_PATH;
-    const std::vector<std::string> arguments =
-        dropRights ? std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups", BANDPLOT_PATH} : std::vector<std::string>{};
+    std::vector<std::string> arguments;
+    if (dropRights) {
+      arguments = withoutRights;
+      arguments.push_back(forAnyone);
+    }
     for (const bool asSnapshot : {true, false}) {
       SCOPED_TRACE(asSnapshot ? "BGI_SNAPSHOT" : "WORLDWIN_TRACE");
       const std::string other = folder + (asSnapshot ? "/trace.txt" : "/picture.png");
@@ -435,7 +471,7 @@ TEST(StandardStreams, ClosedAtStartAreNotTakenByTheTrace) {
     for (const std::string& snapshot : {folder + "/picture.png", folder + "/missing/picture.png"}) {
       Put(trace, kEarlier);
       const ProcessResult result = RunProcess(
-          {"sh", {"-c", std::string("exec ") + BANDPLOT_PATH + " " + closing}, {"WORLDWIN_TRACE=" + trace, "BGI_SNAPSHOT=" + snapshot}});
+          testing_support::Shell(std::string("exec \"$1\" ") + closing, {BANDPLOT_PATH}, {"WORLDWIN_TRACE=" + trace, "BGI_SNAPSHOT=" + snapshot}));
       const std::string written = Contents(trace);
       if (snapshot.find("missing") != std::string::npos) {
         EXPECT_EQ(result.exitCode, 1);
@@ -458,7 +494,7 @@ TEST(HelpAndVersion, ThatCannotBeWrittenIsAnError) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(option) + " " + c.redirection);
       const ProcessResult result =
-          RunProcess({"sh", {"-c", std::string("exec ") + FOCIPLOT_PATH + " --" + option + " " + c.redirection}, {}});
+          RunProcess(testing_support::Shell(std::string("exec \"$1\" \"$2\" ") + c.redirection, {FOCIPLOT_PATH, std::string("--") + option}));
       EXPECT_EQ(result.exitCode, 1);
       EXPECT_EQ(result.err, std::string("fociplot: cannot write the ") + option + ": " + c.reason + "\n");
     }

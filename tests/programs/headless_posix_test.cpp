@@ -30,7 +30,7 @@ TEST(Headless, AFailedSnapshotIsAnErrorAndKeepsTheEarlierPicture) {
   // Files may grow to one block only, so the PNG cannot be written whole; going past the
   // limit would raise SIGXFSZ, whose default is to kill.
   const ProcessResult result =
-      RunProcess({"sh", {"-c", std::string("ulimit -f 1; exec ") + BANDPLOT_PATH}, {"BGI_SNAPSHOT=" + png}});
+      RunProcess(testing_support::Shell("ulimit -f 1; exec \"$1\"", {BANDPLOT_PATH}, {"BGI_SNAPSHOT=" + png}));
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "bandplot: cannot write '" + png + "': File too large\n");
@@ -50,9 +50,8 @@ TEST(Headless, OutOfMemoryIsOneLineAndExit1) {
   const testing_support::TempFolder temp;
   const std::string& folder = temp.Path();
   const auto runWithin = [&folder](long kilobytes) {
-    return RunProcess({"sh",
-                       {"-c", "ulimit -v " + std::to_string(kilobytes) + "; exec " + FOCIPLOT_PATH},
-                       {"BGI_SNAPSHOT=" + folder + "/picture.png", "WORLDWIN_TRACE=" + folder + "/trace.txt"}});
+    return RunProcess(testing_support::Shell("ulimit -v \"$1\"; exec \"$2\"", {std::to_string(kilobytes), FOCIPLOT_PATH},
+                                             {"BGI_SNAPSHOT=" + folder + "/picture.png", "WORLDWIN_TRACE=" + folder + "/trace.txt"}));
   };
   // The least memory a whole run needs, to a few kilobytes.
   long enough = 1L << 20;

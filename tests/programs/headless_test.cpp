@@ -8,10 +8,12 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/display.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/utf8_path.hpp"
 
 namespace {
 
@@ -120,10 +122,18 @@ struct FailureCase {
 
 // The program alone in PLACE/bin, without the window module beside it in PLACE/lib.
 std::string ProgramWithoutItsModule(const std::string& place) {
-  fs::create_directories(place + "/bin");
+  fs::create_directories(testing_support::Utf8Path(place + "/bin"));
   const std::string program = place + "/bin/" + fs::path(SCANPLOT_PATH).filename().string();
-  fs::copy_file(SCANPLOT_PATH, program);
+  fs::copy_file(testing_support::Utf8Path(SCANPLOT_PATH), testing_support::Utf8Path(program));
   return program;
+}
+
+// Settings that name displays no server can serve, whatever runs on this machine (another
+// user's X server on some number, a compositor): Xlib takes no display name that starts with a
+// folder, and none could be at that path.
+std::vector<std::string> WithoutADisplayServer(std::vector<std::string> environment) {
+  environment.insert(environment.end(), {"DISPLAY=/nonexistent/X0:0", "WAYLAND_DISPLAY="});
+  return environment;
 }
 
 TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
@@ -154,21 +164,21 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
       {"a C1 control in UTF-8", {snapshot, "BGI_ADAPTER=\xC2\x9B" "31m"}, 1, notInitialised, {"'\\xC2\\x9B31m'"}},
       {"a direction override", {snapshot, "BGI_ADAPTER=vga\xE2\x80\xAE" "agv"}, 1, notInitialised, {"'vga\\xE2\\x80\\xAEagv'"}},
       {"a direction isolate", {snapshot, "BGI_ADAPTER=\xE2\x81\xA6" "vga"}, 1, notInitialised, {"'\\xE2\\x81\\xA6vga'"}},
-      {"controls in the display library's error", {"DISPLAY=:93", "BGI_SNAPSHOT=", "SDL_VIDEODRIVER=x11\x1B[2J\x1B]0;pwned\a\nFAKE: line"}, 1,
+      {"controls in the display library's error", WithoutADisplayServer({"BGI_SNAPSHOT=", "SDL_VIDEODRIVER=x11\x1B[2J\x1B]0;pwned\a\nFAKE: line"}), 1,
        notInitialised, {"x11\\x1B[2J\\x1B]0;pwned\\x07\\nFAKE: line"}, SCANPLOT_PATH, true},
-      {"controls in the program's folder", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
+      {"controls in the program's folder", WithoutADisplayServer({"BGI_SNAPSHOT="}), 1, notInitialised,
        {"cannot load '" + folder + "/in\\x1B[7m\\nverse/" CURVEPLOTS_WINDOW_MODULE "'"}, hostileModule, true},
 #endif
       {"snapshot folder missing", {"BGI_SNAPSHOT=/nonexistent/x.png"}, 1, notInitialised, {"BGI_SNAPSHOT", "/nonexistent/x.png"}},
       {"trace unwritable", {snapshot, "WORLDWIN_TRACE=/nonexistent/trace.txt"}, 1, "", {"WORLDWIN_TRACE", "/nonexistent/trace.txt"}},
       {"no display", {"DISPLAY=", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT=FILE.png"}},
-      {"no display server", {"DISPLAY=:93", "WAYLAND_DISPLAY=", "BGI_SNAPSHOT=", noSession}, 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
-      {"window module missing", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
+      {"no display server", WithoutADisplayServer({"BGI_SNAPSHOT=", noSession}), 1, notInitialised, {"display", "BGI_SNAPSHOT"}},
+      {"window module missing", WithoutADisplayServer({"BGI_SNAPSHOT="}), 1, notInitialised,
        {"cannot open a window", folder + "/missing/" CURVEPLOTS_WINDOW_MODULE, "BGI_SNAPSHOT=FILE.png"}, missingModule, true},
-      {"window module broken", {"DISPLAY=:93", "BGI_SNAPSHOT="}, 1, notInitialised,
+      {"window module broken", WithoutADisplayServer({"BGI_SNAPSHOT="}), 1, notInitialised,
        {"cannot open a window", brokenModulePath, "BGI_SNAPSHOT=FILE.png"}, brokenModule, true},
   };
-  const bool windowModuleBuilt = fs::exists(fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE);
+  const bool windowModuleBuilt = fs::exists(testing_support::Utf8Path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE);
   for (const FailureCase& c : cases) {
     if (c.onlyWithTheWindowModule && !windowModuleBuilt) continue;
     SCOPED_TRACE(c.name);

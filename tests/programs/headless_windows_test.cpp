@@ -15,6 +15,7 @@
 #include "platform/output_file.hpp"
 #include "platform/windows/system_text.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/utf8_path.hpp"
 
 namespace {
 
@@ -22,8 +23,7 @@ namespace fs = std::filesystem;
 using testing_support::ProcessResult;
 using testing_support::RunProcess;
 
-// The tests speak UTF-8, as the programs' messages do; the system's names are UTF-16.
-fs::path Utf8Path(const std::string& path) { return fs::path(std::u8string(path.begin(), path.end())); }
+using testing_support::Utf8Path;
 
 std::string Contents(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -127,8 +127,8 @@ TEST(Headless, LooksForItsWindowModuleInAFolderOfAnyName) {
   const testing_support::TempFolder temp;
   const std::string place = temp.Path() + "/J\u00FCrgen \u00D6";
   fs::create_directories(Utf8Path(place + "/bin"));
-  const fs::path program = Utf8Path(place + "/bin") / fs::path(SCANPLOT_PATH).filename();
-  fs::copy_file(fs::path(SCANPLOT_PATH), program);
+  const fs::path program = Utf8Path(place + "/bin") / Utf8Path(SCANPLOT_PATH).filename();
+  fs::copy_file(Utf8Path(SCANPLOT_PATH), program);
   const std::u8string programName = program.u8string();
   const ProcessResult result = RunProcess({std::string(programName.begin(), programName.end()), {}, {"BGI_SNAPSHOT="}});
   EXPECT_EQ(result.exitCode, 1);
@@ -143,7 +143,7 @@ TEST(Headless, LooksForItsWindowModuleInAFolderOfAnyName) {
 // A window module cut short fails as a missing one does: the system's loader checks its
 // headers and sections, and the one line names the module.
 TEST(Headless, AWindowModuleCutShortFailsAsAMissingOneDoes) {
-  const fs::path built = fs::path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE;
+  const fs::path built = Utf8Path(SCANPLOT_PATH).parent_path().parent_path() / CURVEPLOTS_WINDOW_MODULE;
   const std::string module = Contents(built);
   ASSERT_FALSE(module.empty());
   const testing_support::TempFolder temp;
@@ -151,8 +151,8 @@ TEST(Headless, AWindowModuleCutShortFailsAsAMissingOneDoes) {
     SCOPED_TRACE(size);
     const std::string place = temp.Path() + "/" + std::to_string(size);
     fs::create_directories(Utf8Path(place + "/bin"));
-    const fs::path program = Utf8Path(place + "/bin") / fs::path(SCANPLOT_PATH).filename();
-    fs::copy_file(fs::path(SCANPLOT_PATH), program);
+    const fs::path program = Utf8Path(place + "/bin") / Utf8Path(SCANPLOT_PATH).filename();
+    fs::copy_file(Utf8Path(SCANPLOT_PATH), program);
     std::string path = place + "/" CURVEPLOTS_WINDOW_MODULE;
     std::ofstream(Utf8Path(path), std::ios::binary) << module.substr(0, size);
     const ProcessResult result = RunProcess({program.string(), {}, {"BGI_SNAPSHOT="}}, std::chrono::seconds(60));

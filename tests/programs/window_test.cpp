@@ -71,9 +71,30 @@ class InAWindow : public ::testing::Test {
   // for them.
   void WaitUntilShown(const Child& child) const {
     EXPECT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 120s)) << "the drawing never finished";
+    WaitUntilIdle(child);
+  }
+
+  // Until the program and the X server have done what they were about.
+  void WaitUntilIdle(const Child& child) const {
     std::vector<pid_t> pids = server_->Pids();
     pids.push_back(child.Pid());
     testing_support::WaitUntilIdle(pids);
+  }
+
+  // The program's end, by itself: exit code 0, or a failure that says what the program said.
+  static testing_support::ProcessResult ExpectEndsWell(Child& child, const std::string& after = "the key") {
+    const testing_support::ProcessResult result = child.Wait(20s);
+    EXPECT_FALSE(result.timedOut) << "still running 20 s after " << after;
+    EXPECT_EQ(result.exitCode, 0) << "after " << after << " the program said: " << result.err;
+    return result;
+  }
+
+  // A sign that the program took every key typed so far and still waits: Ctrl+F5, taken after
+  // them, writes the screen into the folder the program runs in (give it one) and says so.
+  void ExpectStillWaiting(Child& child, Window window, const std::string& after) {
+    server_->Type(window, "ctrl+F5");
+    EXPECT_TRUE(child.WaitForOutput("bgi: screen written to ", 20s, ++screensWritten_)) << after << " ended the wait";
+    WaitUntilIdle(child);
   }
 
   Window WindowOf(const char* program) const {
@@ -83,10 +104,12 @@ class InAWindow : public ::testing::Test {
   }
 
   std::optional<XServer> server_;
+  int screensWritten_ = 0;
 };
 
 TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
-  const auto child = Start(BANDPLOT_PATH);
+  const testing_support::TempFolder temp;
+  const auto child = Start(BANDPLOT_PATH, {"BGI_SCREENSHOTS=" + temp.Path()});
   ASSERT_NE(child, nullptr);
   WaitUntilShown(*child);  // the drawing is done and shown
   const std::string mapped = testing_support::MappedFiles(child->Pid());
@@ -107,11 +130,9 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   }
 
   server_->Type(window, "shift");
-  EXPECT_TRUE(child->StillRunningAfter(700ms)) << "a modifier alone must not end the wait";
+  ExpectStillWaiting(*child, window, "a modifier alone");
   server_->Type(window, "a");
-  const testing_support::ProcessResult result = child->Wait(20s);
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  ExpectEndsWell(*child);
 }
 
 // The window's icon is the launcher's, as the window manager reads it (_NET_WM_ICON: the width,
@@ -142,7 +163,7 @@ TEST_F(InAWindow, HasTheLaunchersIcon) {
   }
   EXPECT_GT(opaque, 48 * 48 / 4) << "hardly a picture";
   server_->Close(window);
-  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  ExpectEndsWell(*child, "closing the window");
 }
 
 // SDL's own variables still choose how the window is drawn.
@@ -151,7 +172,7 @@ TEST_F(InAWindow, SdlsVariablesMayChooseAnotherRenderer) {
   ASSERT_NE(child, nullptr);
   EXPECT_NE(testing_support::MappedFiles(child->Pid()).find("/libGL"), std::string::npos) << "not the renderer asked for";
   server_->Close(WindowOf("scanplot"));
-  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  ExpectEndsWell(*child, "closing the window");
 }
 
 // The window is sized for the largest whole scale whose picture, in the adapter's pixel
@@ -204,7 +225,7 @@ TEST_P(AtEveryScale, TheWindowShowsTheHeadlessPictureAtTheScaleItWasSizedFor) {
   }
   EXPECT_EQ(testing_support::ComparePictures(sampled, png), "");
   server_->Close(window);
-  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  ExpectEndsWell(*child, "closing the window");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,8 +248,7 @@ TEST_F(InAWindow, WaitingUsesAlmostNoProcessorAndClosingTheWindowEndsIt) {
   std::this_thread::sleep_for(2s);
   EXPECT_LT(testing_support::CpuSeconds(child->Pid()) - before, 0.1) << "more than 5% of a core while waiting";
   server_->Close(WindowOf("scanplot"));
-  const testing_support::ProcessResult result = child->Wait(20s);
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  ExpectEndsWell(*child, "closing the window");
 }
 
 // Closed as soon as its title says it is finished, as a user may: nothing that was on its way
@@ -239,9 +259,7 @@ TEST_F(InAWindow, AFinishedWindowClosedAtOnceEndsWellSayingNothing) {
   ASSERT_NE(child, nullptr);
   ASSERT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 120s)) << "the drawing never finished";
   server_->Close(WindowOf("scanplot"));
-  const testing_support::ProcessResult result = child->Wait(20s);
-  EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const testing_support::ProcessResult result = ExpectEndsWell(*child, "closing the window");
   EXPECT_EQ(result.err, "bgi: window shown\n");
 }
 
@@ -371,7 +389,7 @@ TEST_F(OnADisplayForTallRows, EveryRowShowsAtTheSameWeightWithARowOfItsOwn) {
   }
   EXPECT_GE(lines, 6) << "too few lines to tell";
   server_->Type(WindowOf("bandplot"), "a");
-  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  ExpectEndsWell(*child);
 }
 
 TEST_F(InAWindow, TheTitleNamesTheProgramTheAdapterItsModeAndTheState) {
@@ -381,7 +399,7 @@ TEST_F(InAWindow, TheTitleNamesTheProgramTheAdapterItsModeAndTheState) {
   EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "scanplot - ega 640x350 - finished: press any key"; }))
       << server_->Title(window);
   server_->Type(window, "a");
-  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  ExpectEndsWell(*child);
 }
 
 TEST_F(InAWindow, CtrlF5WritesTheScreenToTheFirstFreeNameAndTheWaitGoesOn) {
@@ -398,26 +416,27 @@ TEST_F(InAWindow, CtrlF5WritesTheScreenToTheFirstFreeNameAndTheWaitGoesOn) {
 
   server_->Type(window, "ctrl+F5");
   const std::string written = "screen written to " + folder + "/bandplot-vga-2.png";
-  ASSERT_TRUE(child->WaitForOutput("bgi: " + written + "\n", 10s));
+  ASSERT_TRUE(child->WaitForOutput("bgi: " + written + "\n", 20s));
   EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "bandplot - vga 640x480 - " + written; })) << server_->Title(window);
-  EXPECT_TRUE(child->StillRunningAfter(500ms)) << "Ctrl+F5 ended the wait";
   EXPECT_EQ(Contents(folder + "/bandplot-vga-2.png"), Contents(headless)) << "not the headless run's PNG";
   EXPECT_EQ(Contents(folder + "/bandplot-vga-1.png"), users);
   // A few seconds later the title says again what it said.
   EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "bandplot - vga 640x480 - finished: press any key"; }, 20s))
       << server_->Title(window);
 
-  // A screen that cannot be written is one line, also in the title, and the wait goes on.
+  // A screen that cannot be written is one line, also in the title, and the wait goes on: the
+  // next Ctrl+F5 is taken too (its line is the sign that the one before did not end the wait).
   std::filesystem::remove_all(folder);
-  server_->Type(window, "ctrl+F5");
   const std::string failed = "screen not written: cannot write '" + folder + "/bandplot-vga-1.png': No such file or directory";
-  EXPECT_TRUE(child->WaitForOutput("bgi: " + failed + "\n", 10s));
+  server_->Type(window, "ctrl+F5");
+  EXPECT_TRUE(child->WaitForOutput("bgi: " + failed + "\n", 20s)) << "Ctrl+F5 ended the wait";
   EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "bandplot - vga 640x480 - " + failed; })) << server_->Title(window);
-  EXPECT_TRUE(child->StillRunningAfter(500ms)) << "a failed Ctrl+F5 ended the wait";
+  server_->Type(window, "ctrl+F5");
+  EXPECT_TRUE(child->WaitForOutput("bgi: " + failed + "\n", 20s, 2)) << "a failed Ctrl+F5 ended the wait";
+  WaitUntilIdle(*child);
   server_->Type(window, "a");
-  const testing_support::ProcessResult result = child->Wait(20s);
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
+  const testing_support::ProcessResult result = ExpectEndsWell(*child);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 4) << result.err;
 }
 
 // Without BGI_SCREENSHOTS, into curveplots in the folder user-dirs.dirs names for pictures,
@@ -440,7 +459,7 @@ TEST_F(InAWindow, CtrlF5WritesIntoThePicturesFolder) {
     EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == "bandplot - vga 640x480 - " + written; })) << server_->Title(window);
     EXPECT_TRUE(std::filesystem::is_regular_file(home.Path() + "/" + pictures + "/curveplots/bandplot-vga-1.png"));
     server_->Type(window, "a");
-    EXPECT_EQ(child->Wait(20s).exitCode, 0);
+    ExpectEndsWell(*child);
   }
 }
 
@@ -466,7 +485,32 @@ TEST_F(InAWindow, AWindowMadeSmallerThanTheScreenStillShowsEveryDrawnLine) {
   EXPECT_EQ(shown.height, 375) << "the screen's proportions";
   EXPECT_EQ(LostAndInventedPixels(*shot, shown, picture), "");
   server_->Close(window);
-  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  ExpectEndsWell(*child, "closing the window");
+}
+
+// Made larger than a whole scale, the window is filled sharply in the screen's proportions;
+// with BGI_SCALE=whole, at the largest whole scale, as before.
+TEST_F(InAWindow, AWindowMadeLargerFillsItSharplyOrAtAWholeScale) {
+  const testing_support::TempFolder temp;
+  const testing_support::Image picture = testing_support::ReadPng(HeadlessPicture(BANDPLOT_PATH, "vga", temp.Path()));
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole" : "fill");
+    const auto child = Start(BANDPLOT_PATH, {whole ? "BGI_SCALE=whole" : "BGI_SCALE=fill"});
+    ASSERT_NE(child, nullptr);
+    WaitUntilShown(*child);
+    const Window window = WindowOf("bandplot");
+    server_->Resize(window, 2000, 1300);
+    const Geometry expected = whole ? Geometry{360, 170, 1280, 960} : Geometry{133, 0, 1733, 1300};
+    ASSERT_TRUE(WaitFor([&] {
+      const std::optional<testing_support::Image> shot = server_->Capture(window);
+      return shot.has_value() && shot->width == 2000 && shot->height == 1300 && PictureIn(*shot) == expected;
+    })) << "the window never showed the screen at " << expected;
+    const std::optional<testing_support::Image> shot = server_->Capture(window);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(LostAndInventedPixels(*shot, PictureIn(*shot), picture), "");
+    server_->Close(window);
+    ExpectEndsWell(*child, "closing the window");
+  }
 }
 
 TEST_F(InAWindow, WhenTheXServerGoesTheProgramEndsAtOnceSayingSo) {
@@ -491,9 +535,7 @@ TEST_P(AKeyLikeAWindowKey, EndsTheWait) {
   ASSERT_NE(child, nullptr);
   WaitUntilShown(*child);
   server_->Type(WindowOf("scanplot"), GetParam());
-  const testing_support::ProcessResult result = child->Wait(20s);
-  EXPECT_FALSE(result.timedOut) << GetParam() << " did not end the wait";
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  ExpectEndsWell(*child, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterAndF5, AKeyLikeAWindowKey, ::testing::Values("Return", "F5"),
@@ -512,7 +554,8 @@ class FullscreenKey : public InAManagedWindow, public ::testing::WithParamInterf
 TEST_P(FullscreenKey, FillsTheDisplayAndBringsTheWindowBackWithoutEndingTheWait) {
   const auto [key, whole] = GetParam();
   const testing_support::Image picture = testing_support::ReadPng(std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/bandplot.png");
-  const auto child = Start(BANDPLOT_PATH, {whole ? "BGI_SCALE=whole" : "BGI_SCALE="});
+  const testing_support::TempFolder temp;
+  const auto child = Start(BANDPLOT_PATH, {whole ? "BGI_SCALE=whole" : "BGI_SCALE=", "BGI_SCREENSHOTS=" + temp.Path()});
   ASSERT_NE(child, nullptr);
   WaitUntilShown(*child);
   const Window window = WindowOf("bandplot");
@@ -536,14 +579,13 @@ TEST_P(FullscreenKey, FillsTheDisplayAndBringsTheWindowBackWithoutEndingTheWait)
     return true;
   };
   EXPECT_TRUE(WaitFor(letterboxed)) << "not the screen at " << shown << " of the display";
-  EXPECT_TRUE(child->StillRunningAfter(300ms)) << key << " ended the wait";
+  ExpectStillWaiting(*child, window, key);
 
   server_->Type(window, key);
   EXPECT_TRUE(WaitFor([&] { return server_->Place(window) == windowed; })) << server_->Place(window) << ", not " << windowed;
-  EXPECT_TRUE(child->StillRunningAfter(300ms)) << key << " ended the wait";
+  ExpectStillWaiting(*child, window, std::string(key) + " again");
   server_->Type(window, "a");
-  const testing_support::ProcessResult result = child->Wait(20s);
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  ExpectEndsWell(*child);
 }
 
 INSTANTIATE_TEST_SUITE_P(F11AndAltEnter, FullscreenKey,
@@ -580,7 +622,7 @@ TEST_F(OnASmallDisplay, TheWholeWindowFitsAndEveryDrawnLineShows) {
   EXPECT_NEAR(static_cast<double>(shown.width) / shown.height, 1024.0 / 768.0, 0.01) << "the screen's proportions";
   EXPECT_EQ(LostAndInventedPixels(*shot, shown, picture), "") << "the frame, the axes, the curve and the end marker";
   server_->Type(window, "a");
-  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  ExpectEndsWell(*child);
 }
 
 // On a laptop's display, vga fullscreen fills the display's height, and no line is lost.
@@ -604,7 +646,7 @@ TEST_F(OnASmallDisplay, FullscreenFillsTheHeightSharply) {
   EXPECT_EQ(shown, (Geometry{171, 0, 1024, 768}));
   EXPECT_EQ(LostAndInventedPixels(*shot, shown, picture), "");
   server_->Type(window, "a");
-  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+  ExpectEndsWell(*child);
 }
 
 // A display that takes the connection and never answers fails as no display does, in a few

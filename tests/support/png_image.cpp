@@ -8,6 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/utf8_path.hpp"
+
 namespace testing_support {
 
 Image ReadPng(const std::string& path) {
@@ -84,7 +86,7 @@ std::string ComparePictures(const Image& actual, const std::string& expectedPath
   const std::string name = std::filesystem::path(expectedPath).stem().string();
   const std::string stem = failures + "/" + name;
   try {
-    std::filesystem::create_directories(failures);
+    std::filesystem::create_directories(Utf8Path(failures));
     WriteRgbPng(stem + ".actual.png", actual);
     difference += "; the picture drawn is " + stem + ".actual.png";
     if (actual.width == expected.width && actual.height == expected.height) {

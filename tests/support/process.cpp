@@ -5,12 +5,23 @@
 #include <algorithm>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace testing_support {
 
-bool Child::WaitForOutput(const std::string& text, milliseconds timeout) {
+namespace {
+
+int Occurrences(const std::string& text, const std::string& in) {
+  int count = 0;
+  for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size())) ++count;
+  return count;
+}
+
+}  // namespace
+
+bool Child::WaitForOutput(const std::string& text, milliseconds timeout, int times) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (result_.out.find(text) == std::string::npos && result_.err.find(text) == std::string::npos) {
+  while (Occurrences(text, result_.out) + Occurrences(text, result_.err) < times) {
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !Collect(left)) return false;
   }
@@ -48,6 +59,12 @@ Child::~Child() {
 }
 
 ProcessResult RunProcess(const Launch& launch, milliseconds timeout) { return Child(launch).Wait(timeout); }
+
+Launch Shell(const std::string& script, const std::vector<std::string>& arguments, std::vector<std::string> environment) {
+  std::vector<std::string> words = {"-c", script, "sh"};  // "sh" is the script's $0
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return {"sh", words, std::move(environment)};
+}
 
 bool WaitFor(const std::function<bool()>& done, milliseconds timeout) {
   for (auto end = std::chrono::steady_clock::now() + timeout; !done();) {

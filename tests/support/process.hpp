@@ -40,8 +40,9 @@ class Child : platform::NonCopyable {
   ~Child();
 
   pid_t Pid() const { return pid_; }
-  // Collects output until `text` has appeared on stdout or stderr; false on time-out or exit.
-  bool WaitForOutput(const std::string& text, milliseconds timeout);
+  // Collects output until `text` has appeared `times` times on stdout and stderr together;
+  // false on time-out or exit.
+  bool WaitForOutput(const std::string& text, milliseconds timeout, int times = 1);
   // Whether it is still running after `time`.
   bool StillRunningAfter(milliseconds time);
   // Waits for the exit, killing it after `timeout`.
@@ -62,11 +63,20 @@ class Child : platform::NonCopyable {
 
 ProcessResult RunProcess(const Launch& launch, milliseconds timeout = std::chrono::seconds(300));
 
+// A POSIX shell running `script`, which finds `arguments` as "$1", "$2"... and "$@": a path
+// goes there, never into the script's text, where a space or a quote in it would change the
+// command.
+Launch Shell(const std::string& script, const std::vector<std::string>& arguments = {}, std::vector<std::string> environment = {});
+
 // The processor time a running process has used, in seconds.
 double CpuSeconds(pid_t pid);
 // The time a running process has used a processor or been ready to, in seconds.
 double DemandSeconds(pid_t pid);
 #ifndef _WIN32
+// The environment that preloads the shared library at `path` into a started program. The
+// loader splits LD_PRELOAD at spaces and colons, so the library goes by its name, found in its
+// folder through LD_LIBRARY_PATH (split at colons alone): the build's folder may hold a space.
+std::vector<std::string> Preloading(const std::string& path);
 // How often a running process's first thread has been switched off the processor, whether it
 // went to sleep or was pushed off: each wake-up counts once.
 long Wakeups(pid_t pid);

@@ -44,16 +44,22 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }  // namespace
 
 Child::Child(const Launch& launch) {
+  // Closed on exec: the program gets its ends as 1 and 2 alone, and no other program started
+  // meanwhile gets a copy that would keep its outputs open after it ends.
   int outPipe[2];
   int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    const int error = errno;
+    close(outPipe[0]);
+    close(outPipe[1]);
+    throw std::runtime_error(std::string("pipe: ") + std::strerror(error));
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, launch.inputPath.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
-  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
   if (!launch.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
   std::vector<std::string> environment = MergedEnvironment(launch.environment);
   std::vector<std::string> arguments = {launch.program};
@@ -137,6 +143,11 @@ double DemandSeconds(pid_t pid) {
     nanoseconds += running + waiting;
   }
   return kept ? nanoseconds * 1e-9 : CpuSeconds(pid);
+}
+
+std::vector<std::string> Preloading(const std::string& path) {
+  const std::filesystem::path library = path;
+  return {"LD_PRELOAD=" + library.filename().string(), "LD_LIBRARY_PATH=" + library.parent_path().string()};
 }
 
 long Wakeups(pid_t pid) {

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 extern "C" int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-bool OnPath(const char* tool) { return RunProcess({"sh", {"-c", std::string("command -v ") + tool}, {}}).exitCode == 0; }
+bool OnPath(const char* tool) { return RunProcess(Shell("command -v \"$1\"", {tool})).exitCode == 0; }
 
 // A program of the server's own, stopped with it and by the kernel should the test process
 // die first; its output is thrown away.

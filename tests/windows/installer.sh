@@ -13,6 +13,7 @@ source=$2
 version=$3
 keep_running=$4
 export WINEDEBUG=-all
+export LC_ALL=C.UTF-8  # wine finds a file name outside ASCII only through a UTF-8 locale
 prefix=${WINEPREFIX:-$HOME/.wine}
 # One installation at a time in a prefix: both Windows builds' tests may share it.
 if [ -z "${CURVEPLOTS_INSTALLER_LOCKED:-}" ]; then

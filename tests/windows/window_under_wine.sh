@@ -13,6 +13,7 @@
 set -euo pipefail
 bin=$1
 close_window=$2
+export LC_ALL=C.UTF-8  # wine finds a file name outside ASCII only through a UTF-8 locale
 program_pid=""
 end_test() { [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true; }
 # shellcheck source=own_wine_desktop.sh
@@ -46,6 +47,19 @@ geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 becomes() {
   within 10 sh -c "[ \"\$(xdotool getwindowgeometry $window | sed -n 's/.*Geometry: //p')\" = $1 ]" ||
     fail "$2: the window is $(geometry), not $1"
+}
+
+# Whether the program has said "bgi: screen written to ..." (Ctrl+F5) $1 times, within $2 seconds.
+screens_written() {
+  within "$2" sh -c '[ "$(tr -d "\r" <"$1" | grep -c "^bgi: screen written to ")" -ge "$2" ]' sh "$work/said" "$1"
+}
+
+# Fails unless the program took every key typed so far and still waits: Ctrl+F5, taken after
+# them, writes the screen (the ${written}th time) and says so. $1 says what came before.
+still_waits() {
+  written=$((written + 1))
+  xdotool key ctrl+F5
+  screens_written "$written" 20 || fail "$1 ended the wait: $(cat "$work/said")"
 }
 
 # Fails unless the program ends by itself within $1 seconds with exit code 0.
@@ -94,31 +108,32 @@ xprop -notype -id "$window" 32c _NET_WM_ICON | tr -d ' ' | cut -d= -f2 | tr ',' 
   awk '{ r = int($1 / 65536) % 256; g = int($1 / 256) % 256; b = $1 % 256; if (r > g + 60 && b > g + 60) found = 1 }
        END { exit !found }' || fail "fociplot: the window does not show the program's icon"
 xdotool windowfocus --sync "$window"
-# wine passes keys on only a few seconds after its window has the focus: modifiers for four
-# seconds, then a key.
-for modifier in shift ctrl alt shift ctrl alt shift ctrl; do
-  xdotool key "$modifier"
-  sleep 0.5
+# wine passes keys on only a while after its window has the focus: Ctrl+F5 until one is taken.
+written=1
+for _ in $(seq 30); do
+  xdotool key ctrl+F5
+  screens_written 1 1 && break
 done
-kill -0 "$program_pid" 2>/dev/null || fail "a modifier alone ended the wait"
+screens_written 1 10 || fail "Ctrl+F5: $(cat "$work/said")"
+# Into curveplots in the Pictures folder, said on stderr and in the title.
+pattern='^bgi: screen written to (C:\\users\\[^\\]+\\Pictures\\curveplots\\fociplot-vga-[0-9]+\.png)$'
+shots() { tr -d '\r' <"$work/said" | sed -En "s/$pattern/\1/p"; }
+shot=$(shots | tail -1)
+[ -n "$shot" ] || fail "Ctrl+F5: $(cat "$work/said")"
+titled() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+within 10 titled "fociplot - vga 640x480 - screen written to $shot" ||
+  fail "Ctrl+F5: the title is '$(xdotool getwindowname "$window")'"
+cmp -s "$(winepath -u "$shot")" "$work/headless.png" || fail "Ctrl+F5 did not write the headless picture"
+for modifier in shift ctrl alt; do xdotool key "$modifier"; done
+still_waits "a modifier alone"
 for toggle in F11 alt+Return; do
   xdotool key "$toggle"
   becomes 2560x1600 "fociplot, $toggle"
   xdotool key "$toggle"
   becomes 1920x1440 "fociplot, $toggle again"
+  still_waits "$toggle"
 done
-# Into curveplots in the Pictures folder, said on stderr and in the title.
-xdotool key ctrl+F5
-pattern='^bgi: screen written to (C:\\users\\[^\\]+\\Pictures\\curveplots\\fociplot-vga-[0-9]+\.png)$'
-within 10 sh -c "tr -d '\r' <'$work/said' | grep -Eq '$pattern'" || fail "Ctrl+F5: $(cat "$work/said")"
-shot=$(tr -d '\r' <"$work/said" | sed -En "s/$pattern/\1/p")
-titled() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
-within 10 titled "fociplot - vga 640x480 - screen written to $shot" ||
-  fail "Ctrl+F5: the title is '$(xdotool getwindowname "$window")'"
-cmp -s "$(winepath -u "$shot")" "$work/headless.png" || fail "Ctrl+F5 did not write the headless picture"
-rm -f "$(winepath -u "$shot")"
-sleep 1
-kill -0 "$program_pid" 2>/dev/null || fail "the window's own keys ended the wait"
+shots | while read -r written_shot; do rm -f "$(winepath -u "$written_shot")"; done
 # Below a whole scale no line drops out: the frame's three upright and three level lines (grey,
 # each over a third of the picture) are all there at 400 x 300, as in the headless picture.
 xdotool windowsize "$window" 400 300

@@ -13,6 +13,7 @@ source=$2
 objdump=$3
 version=$4
 export WINEDEBUG=-all
+export LC_ALL=C.UTF-8  # wine finds a file name outside ASCII only through a UTF-8 locale
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() {

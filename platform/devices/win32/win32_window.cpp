@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/window_system.hpp"
@@ -120,7 +121,7 @@ class Win32Window : public WindowSystem, NonCopyable {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
-    return std::move(events_);
+    return std::exchange(events_, {});
   }
 
   void Wait(int ms) override { MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(ms), QS_ALLINPUT); }
