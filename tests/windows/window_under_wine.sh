@@ -13,47 +13,11 @@
 set -euo pipefail
 bin=$1
 close_window=$2
-export WINEDEBUG=-all
 export LC_ALL=C.UTF-8  # wine finds a file name outside ASCII only through a UTF-8 locale
-# A wine prefix of its own: wine's desktop lives on the X server of the first window, and this
-# one goes when the test ends. One test at a time uses it; its wine server ends with the test.
-export WINEPREFIX=${XDG_CACHE_HOME:-$HOME/.cache}/curveplots/wine-window
-mkdir -p "$(dirname "$WINEPREFIX")"
-# The lock is held by flock itself, not by a descriptor that Xvfb and wine's servers would
-# inherit: a server outliving a killed test must not keep every later test waiting.
-if [ -z "${CURVEPLOTS_WINE_WINDOW_LOCKED:-}" ]; then
-  CURVEPLOTS_WINE_WINDOW_LOCKED=1 exec flock --close "$WINEPREFIX.lock" "$0" "$@"
-fi
-work=$(mktemp -d)
-server=""
 program_pid=""
-cleanup() {
-  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  [ -z "$server" ] || kill "$server" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-# An X server of SIZE (WIDTHxHEIGHT) in place of the last one, with a wine server of its own:
-# wine's desktop stays on the X server its first window opened on.
-open_display() {
-  wineserver -k 2>/dev/null || true  # also one left by a test that was killed
-  [ -z "$server" ] || { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; }
-  rm -f "$work/display"
-  Xvfb -displayfd 4 -screen 0 "$1x24" -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-  server=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -1 "$work/display")"
-  wineserver -p
-}
-mkdir -p "$WINEPREFIX"
+end_test() { [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true; }
+# shellcheck source=own_wine_desktop.sh
+. "$(dirname "$0")/own_wine_desktop.sh" wine-window "$@"
 open_display 2560x1600
 wineboot --init >/dev/null 2>&1  # makes the prefix the first time
 
