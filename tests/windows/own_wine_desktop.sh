@@ -7,6 +7,7 @@
 name=$1
 shift
 export WINEDEBUG=-all
+export LC_ALL=C.UTF-8  # wine finds a file name outside ASCII only through a UTF-8 locale
 export WINEPREFIX=${XDG_CACHE_HOME:-$HOME/.cache}/curveplots/$name
 mkdir -p "$(dirname "$WINEPREFIX")"
 # The lock is held by flock itself, not by a descriptor that Xvfb and wine's servers would

@@ -13,7 +13,6 @@
 set -euo pipefail
 bin=$1
 close_window=$2
-export LC_ALL=C.UTF-8  # wine finds a file name outside ASCII only through a UTF-8 locale
 program_pid=""
 end_test() { [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true; }
 # shellcheck source=own_wine_desktop.sh
