@@ -208,9 +208,11 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     for (const std::string& mention : c.errorMentions) {
       EXPECT_TRUE(result.err.find(mention) != std::string::npos || slashed.find(mention) != std::string::npos) << result.err;
     }
-    // No raw control of any kind (C0, DEL, C1) nor direction override: every message here is ASCII.
-    EXPECT_TRUE(std::all_of(result.err.begin(), result.err.end(), [](char byte) { return byte == '\n' || (byte >= ' ' && byte < 0x7F); }))
-        << result.err;
+    // No raw control of any kind (C0, DEL, C1) nor direction override: every message here is
+    // ASCII, but for the temporary folder's name (TMPDIR may hold any letter).
+    std::string own = result.err;
+    for (std::size_t at; (at = own.find(folder)) != std::string::npos;) own.replace(at, folder.size(), "FOLDER");
+    EXPECT_TRUE(std::all_of(own.begin(), own.end(), [](char byte) { return byte == '\n' || (byte >= ' ' && byte < 0x7F); })) << result.err;
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(line.starts_with("bgi: ") || line.starts_with("scanplot: ")) << "not the program's own: " << line;
