@@ -10,6 +10,12 @@
     scanplot: 'the quartic x⁴ + y⁴ = 50',
     fociplot: 'the four ovals whose distances to (±2, ±2) multiply to 63.99',
   };
+  // And how, for the caption.
+  var methods = {
+    bandplot: 'a band of grid points, in raster order',
+    scanplot: 'sign changes along the rows, then the columns',
+    fociplot: 'counted subdivisions of 700 rows, then 700 columns',
+  };
   var adapters = @CURVEPLOTS_ADAPTER_TABLE@;  // platform/adapters.json, filled in by the build
 
   var query = new URLSearchParams(location.search);
@@ -20,6 +26,11 @@
   var saveButton = document.getElementById('save');
   var fullscreenButton = document.getElementById('fullscreen');
   var controls = document.querySelector('footer');
+  var paceChoice = document.getElementById('pace');
+  var pauseButton = document.getElementById('pause');
+  var stepButton = document.getElementById('step');
+  var finishButton = document.getElementById('finish');
+  var againButton = document.getElementById('again');
 
   // A message goes below the screen, with the program's own.
   function say(line) {
@@ -38,6 +49,21 @@
     });
     a.href = '?' + choice.toString();
   });
+
+  // The pace is kept in the address; a new one runs the program again at it.
+  paceChoice.value = run.pace;
+  if (paceChoice.value !== run.pace) {  // a pace the list does not hold, such as 90s: shown as it is
+    paceChoice.add(new Option(run.pace, run.pace));
+    paceChoice.value = run.pace;
+  }
+  paceChoice.addEventListener('change', function () {
+    var choice = new URLSearchParams(query);
+    choice.set('pace', paceChoice.value);
+    location.search = choice.toString();
+  });
+  againButton.addEventListener('click', function () { location.reload(); });
+  document.getElementById('caption').textContent = run.program in curves
+    ? run.program + ': ' + curves[run.program] + ', by ' + methods[run.program] : '';
 
   if (!run.started) return;  // the loader said why
   var program = run.program;
@@ -139,6 +165,13 @@
     setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
   });
 
+  // The pace's controls act while the program draws at a pace (canvas_device.js).
+  [[pauseButton, 'pause'], [stepButton, 'step'], [finishButton, 'finish']].forEach(function (control) {
+    control[0].addEventListener('click', function () {
+      pixels.dispatchEvent(new CustomEvent('pace', { detail: control[1] }));
+    });
+  });
+
   // The whole page fullscreen, the screen in it as large as it goes; the program goes on
   // waiting. Where the browser has no fullscreen, the control says so by being unavailable.
   fullscreenButton.disabled = !document.fullscreenEnabled;
@@ -165,6 +198,11 @@
   function follow() {
     screen.setAttribute('aria-label', program + ': ' + curves[program] + '; adapter ' + adapter + '; ' + status.textContent);
     saveButton.disabled = !/^finished/.test(status.textContent);
+    var paced = /^drawing (rows|columns)/.test(status.textContent);
+    var paused = / \(paused\)/.test(status.textContent);
+    pauseButton.disabled = finishButton.disabled = !paced;
+    stepButton.disabled = !paced || !paused;
+    pauseButton.textContent = paused ? 'resume' : 'pause';
     if (/^(finished|ended)/.test(status.textContent)) keepForOffline();
   }
   new MutationObserver(follow).observe(status, { childList: true, characterData: true, subtree: true });

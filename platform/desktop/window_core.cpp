@@ -19,8 +19,7 @@ namespace {
 
 constexpr int kKeyWaitMs = 10;
 constexpr std::uint64_t kMessageMs = 4000;
-constexpr double kSlowest = 1.0 / 64;  // of the pace set
-constexpr double kFastest = 64;  // how long the title tells what a window key did
+// how long the title tells what a window key did
 constexpr std::uint64_t kDrawingShare = 3;     // a frame's time to the drawing's between frames, at least
 
 }  // namespace
@@ -50,39 +49,22 @@ void WindowCore::Changed() {
   if (!paced_ && system_->NowMs() - lastPresentMs_ >= interval) Present();
 }
 
-void WindowCore::Planned(const DrawingPlan& plan) {
-  plan_ = plan;
-  anchorPlanMs_ = 0;
-  anchorMs_ = system_->NowMs();
-}
+void WindowCore::Planned(const DrawingPlan& plan) { clock_.Start(plan, WallMs()); }
 
-double WindowCore::PlanMs() {
-  return paused_ ? anchorPlanMs_ : anchorPlanMs_ + speed_ * static_cast<double>(system_->NowMs() - anchorMs_);
-}
-
-void WindowCore::Anchor() {
-  anchorPlanMs_ = PlanMs();
-  anchorMs_ = system_->NowMs();
-}
-
-std::chrono::steady_clock::time_point WindowCore::Now() {
-  using Clock = std::chrono::steady_clock;
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(PlanMs())));
-}
+std::chrono::steady_clock::time_point WindowCore::Now() { return clock_.Now(WallMs()); }
 
 // Between a paced drawing's frames the window stays live: it shows what changed, acts on its
 // own keys, tells the progress, and sleeps.
 void WindowCore::WaitUntil(std::chrono::steady_clock::time_point deadline, std::uint64_t workDone) {
   paced_ = true;
   workDone_ = workDone;
-  const double deadlineMs = std::chrono::duration<double, std::milli>(deadline.time_since_epoch()).count();
   for (;;) {
     if (stale_) Present();
     HandleEvents();
     if (stale_) Present();
-    const double left = deadlineMs - PlanMs();
+    const double left = clock_.WallMsUntil(deadline, WallMs());
     if (closed_ || finishing_ || left <= 0) return;
-    const double wall = paused_ ? kKeyWaitMs : std::ceil(left / speed_);
+    const double wall = clock_.Paused() ? kKeyWaitMs : std::ceil(left);
     system_->Wait(static_cast<int>(std::clamp(wall, 1.0, static_cast<double>(kKeyWaitMs))));
   }
 }
@@ -167,20 +149,16 @@ void WindowCore::Act(KeyRole role) {
       stale_ = true;
       break;
     case KeyRole::kPause:
-      if (!Pacing()) break;
-      Anchor();
-      paused_ = !paused_;
+      if (Pacing()) clock_.TogglePause(WallMs());
       break;
     case KeyRole::kStep:
-      if (Pacing() && paused_) anchorPlanMs_ += static_cast<double>(plan_.time.count()) / plan_.lines;
+      if (Pacing()) clock_.Step();
       break;
     case KeyRole::kSlower:
     case KeyRole::kFaster:
       if (!Pacing()) break;
-      Anchor();
-      speed_ = std::clamp(role == KeyRole::kFaster ? speed_ * 2 : speed_ / 2, kSlowest, kFastest);
-      message_ = speed_ >= 1 ? "pace x" + std::to_string(static_cast<int>(speed_))
-                             : "pace x1/" + std::to_string(static_cast<int>(1 / speed_));
+      clock_.Faster(role == KeyRole::kFaster, WallMs());
+      message_ = clock_.SpeedText();
       messageUntilMs_ = system_->NowMs() + kMessageMs;
       break;
     case KeyRole::kFinishNow:
@@ -197,10 +175,7 @@ void WindowCore::Act(KeyRole role) {
 std::string WindowCore::State() const {
   if (!message_.empty()) return message_;
   if (finished_) return "finished: press any key";
-  if (plan_.time.count() == 0) return "drawing";
-  const bool columns = plan_.passes == 2 && 2 * workDone_ > plan_.work;
-  const std::uint64_t percent = workDone_ * 100 / std::max<std::uint64_t>(plan_.work, 1);
-  return std::string("drawing ") + (columns ? "columns " : "rows ") + std::to_string(percent) + "%" + (paused_ ? " (paused)" : "");
+  return clock_.Progress(workDone_);
 }
 
 void WindowCore::ShowTitle() {

@@ -12,6 +12,7 @@
 #include "platform/desktop/window_system.hpp"
 #include "platform/device.hpp"
 #include "platform/non_copyable.hpp"
+#include "platform/paced_clock.hpp"
 
 namespace platform {
 
@@ -48,12 +49,8 @@ class WindowCore : public Device, NonCopyable {
   void ShowTitle();
   void Say(const std::string& line);
   // Whether a paced drawing is under way, for the pace's keys.
-  bool Pacing() const { return plan_.time.count() > 0 && !finished_; }
-  // The paced drawing's own clock, in milliseconds of the plan: the system's time at speed_
-  // times, standing still while paused.
-  double PlanMs();
-  // Before the clock's speed changes: it goes on from where it is.
-  void Anchor();
+  bool Pacing() const { return clock_.Pacing() && !finished_; }
+  double WallMs() const { return static_cast<double>(system_->NowMs()); }
 
   WindowHost host_;
   std::unique_ptr<WindowSystem> system_;
@@ -68,13 +65,9 @@ class WindowCore : public Device, NonCopyable {
   std::uint64_t presentMs_ = 0;      // how long it took
   bool stale_ = false;  // the screen changed since it was last shown
   bool paced_ = false;  // the drawing waits between its frames
-  DrawingPlan plan_;
+  PacedClock clock_;
   std::uint64_t workDone_ = 0;  // as of the last wait
-  bool paused_ = false;
   bool finishing_ = false;  // every wait is over
-  double speed_ = 1;
-  double anchorPlanMs_ = 0;  // the plan's clock at anchorMs_ of the system's
-  std::uint64_t anchorMs_ = 0;
   bool closed_ = false;  // by the user: the rest of the drawing is not waited for
   bool shown_ = false;
   bool finished_ = false;  // the program waits for a key

@@ -34,10 +34,13 @@ export async function openBrowser(site) {
 }
 
 // Opens the page with the given query (in `context`, the session's default one unless
-// given) and waits until the status is one of `states`.
+// given) and waits until the status is one of `states`. The drawing is instant unless the
+// query sets a pace.
 export async function openPage(session, query, states, timeout = 30000, context = session.browser) {
   const page = await context.newPage();
-  await page.goto(`${session.url}?${new URLSearchParams(query)}`);
+  const address = new URLSearchParams(query);
+  if (!address.has('pace')) address.set('pace', 'instant');
+  await page.goto(`${session.url}?${address}`);
   await waitForStatus(page, states, timeout);
   return page;
 }

@@ -118,7 +118,7 @@ async function sendWhileDrawing(page, program, event, key = 'q') {
       }).observe(element, { childList: true, characterData: true, subtree: true });
     });
   }, event, key);
-  await page.goto(`${session.url}?program=${program}`);
+  await page.goto(`${session.url}?pace=instant&program=${program}`);
 }
 
 async function timesOf(page) {
@@ -172,7 +172,7 @@ describe('keys', () => {
   test('the browser\'s keys (Tab, Shift+Tab, F11, F5, Ctrl/Alt/Meta combinations) leave the wait; a letter ends it, with no error', async () => {
     const page = await session.browser.newPage();
     const errors = consoleErrors(page);
-    await page.goto(`${session.url}?program=fociplot`);
+    await page.goto(`${session.url}?pace=instant&program=fociplot`);
     await waitForStatus(page, [finished]);
     for (const keys of [['Tab'], ['Shift', 'Tab'], ['F11'], ['F5'], ['Control', 'c'], ['Alt', 'x'], ['Meta', 'x']]) {
       for (const key of keys) await page.keyboard.down(key);
@@ -213,15 +213,15 @@ describe('touch and pointer', () => {
   async function touchPage(query) {
     const page = await session.browser.newPage();
     await page.setViewport({ width: 390, height: 800, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
-    await page.goto(`${session.url}?${new URLSearchParams(query)}`);
+    await page.goto(`${session.url}?${new URLSearchParams({ pace: 'instant', ...query })}`);
     return page;
   }
 
   test('on a touch screen the status says how to end, a tap on the screen ends the wait, and every link and button is 44 pixels tall', async () => {
     const page = await touchPage({ program: 'scanplot', trace: '1' });
     assert.equal(await waitForStatus(page, [tapToEnd]), tapToEnd);
-    const heights = await page.$$eval('a:not([hidden]), button', (links) => links.map((a) => a.getBoundingClientRect().height));
-    assert.equal(heights.length, 10);  // program, adapter and scale links, save and fullscreen
+    const heights = await page.$$eval('a:not([hidden]), button, select', (links) => links.map((a) => a.getBoundingClientRect().height));
+    assert.equal(heights.length, 15);  // program, adapter and scale links, the pace, its three controls, run again, save and fullscreen
     assert.ok(heights.every((height) => height >= 44), `link heights ${heights}`);
     await page.tap('#status');
     await pause(pollMs);
@@ -311,7 +311,7 @@ describe('the screen fills the page', () => {
       const page = await session.browser.newPage();
       const errors = consoleErrors(page);
       await page.setViewport(phone);
-      await page.goto(`${session.url}?program=fociplot&adapter=${adapter}&trace=1`);
+      await page.goto(`${session.url}?pace=instant&program=fociplot&adapter=${adapter}&trace=1`);
       await waitForStatus(page, [`${finished} or tap the screen`]);
       const share = await pictureShare(page);
       t.diagnostic(`${adapter} on a phone: ${(100 * share).toFixed(1)}% of what fits`);
@@ -337,7 +337,7 @@ describe('the screen fills the page', () => {
     test(`${viewport.width}x${viewport.height} at ${100 * (viewport.deviceScaleFactor ?? 1)}%, ${adapter}: 85% of what fits, in the adapter's proportions`, async (t) => {
       const page = await session.browser.newPage();
       await page.setViewport(viewport);
-      await page.goto(`${session.url}?program=scanplot&adapter=${adapter}`);
+      await page.goto(`${session.url}?pace=instant&program=scanplot&adapter=${adapter}`);
       await waitForStatus(page, [finished]);
       const share = await pictureShare(page);
       t.diagnostic(`${adapter} at ${viewport.width}x${viewport.height}: ${(100 * share).toFixed(1)}% of what fits`);
@@ -360,7 +360,7 @@ describe('the screen fills the page', () => {
     test(`${viewport.width}x${viewport.height}, ${adapter}: whole ${blocks.join('x')} blocks, then ${rendering === 'auto' ? 'a smooth step' : 'nothing more'}`, async () => {
       const page = await session.browser.newPage();
       await page.setViewport(viewport);
-      await page.goto(`${session.url}?program=fociplot&adapter=${adapter}`);
+      await page.goto(`${session.url}?pace=instant&program=fociplot&adapter=${adapter}`);
       await waitForStatus(page, [finished]);
       await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
       const found = await page.evaluate(() => {
@@ -421,7 +421,7 @@ describe('the controls', () => {
     test(`on ${name}, the fullscreen control puts the page fullscreen, the screen in the middle filling 90% of the display, the controls beside it, and back; the wait goes on`, async (t) => {
       const page = await session.browser.newPage();
       if (viewport) await page.setViewport(viewport);
-      await page.goto(`${session.url}?program=fociplot`);
+      await page.goto(`${session.url}?pace=instant&program=fociplot`);
       const waiting = await waitForStatus(page, [finished, `${finished} or tap the screen`]);
       const state = () => page.evaluate(() => {
         const picture = document.getElementById('screen').getBoundingClientRect();
@@ -460,7 +460,7 @@ describe('the screen in the page', () => {
     test(`scale=whole, ${adapter.name}: a whole scale, nearest-neighbour, in the adapter's pixel proportions`, async () => {
       const page = await session.browser.newPage();
       await page.setViewport({ width: 2200, height: 1700 });
-      await page.goto(`${session.url}?program=bandplot&adapter=${adapter.name}&scale=whole`);
+      await page.goto(`${session.url}?pace=instant&program=bandplot&adapter=${adapter.name}&scale=whole`);
       await waitForStatus(page, [finished]);
       const css = await page.$eval('#screen', (canvas) => ({
         width: canvas.getBoundingClientRect().width,
@@ -481,7 +481,7 @@ describe('the screen in the page', () => {
       const page = await session.browser.newPage();
       await page.setViewport({ width: 1500, height: 1100, deviceScaleFactor: density });
       for (const adapter of adapters) {
-        await page.goto(`${session.url}?program=scanplot&adapter=${adapter.name}&scale=whole`);
+        await page.goto(`${session.url}?pace=instant&program=scanplot&adapter=${adapter.name}&scale=whole`);
         await waitForStatus(page, [finished]);
         const shown = await page.$eval('#screen', (canvas) => ({
           width: canvas.getBoundingClientRect().width * devicePixelRatio,
@@ -593,7 +593,7 @@ test('the largest program code comes compressed, to under half its size, to a br
   page.on('response', (response) => {
     if (new URL(response.url()).pathname === `/${largest}`) encodings.push(response.headers()['content-encoding']);
   });
-  await page.goto(`${session.url}?program=${largest.replace(/\.wasm$/, '')}`);
+  await page.goto(`${session.url}?pace=instant&program=${largest.replace(/\.wasm$/, '')}`);
   await waitForStatus(page, [finished]);
   const sizes = await page.evaluate((name) => {
     const entry = performance.getEntriesByType('resource').find((resource) => new URL(resource.name).pathname === `/${name}`);
@@ -671,7 +671,7 @@ describe('offline', () => {
       await page.setOfflineMode(true);
       for (const program of programs) {
         for (const adapter of adapters) {
-          await page.goto(`${own.url}?program=${program}&adapter=${adapter.name}`);
+          await page.goto(`${own.url}?pace=instant&program=${program}&adapter=${adapter.name}`);
           assert.equal(await waitForStatus(page, [finished, 'ended', 'ended: not loaded']), finished, `${program} on ${adapter.name}`);
         }
       }
@@ -689,15 +689,15 @@ describe('offline', () => {
     const own = await openBrowser(host);
     try {
       const page = await own.browser.newPage();
-      await visit(page, `${own.url}a/?program=fociplot`);
+      await visit(page, `${own.url}a/?pace=instant&program=fociplot`);
       await keptOffline(page);
       await page.evaluate(async () => (await caches.open('another-app-on-this-origin')).put('/other', new Response('kept')));
-      await visit(page, `${own.url}b/?program=fociplot`);
+      await visit(page, `${own.url}b/?pace=instant&program=fociplot`);
       await keptOffline(page);
       await own.stopServing();
       await page.setOfflineMode(true);
       for (const build of ['a', 'b']) {
-        await visit(page, `${own.url}${build}/?program=fociplot`);
+        await visit(page, `${own.url}${build}/?pace=instant&program=fociplot`);
         assert.deepEqual(await buildsOf(page), [build, build, build, build]);
       }
       assert.ok((await page.evaluate(() => caches.keys())).includes('another-app-on-this-origin'));
@@ -713,7 +713,7 @@ describe('offline', () => {
     anotherBuild(served, 'a');
     const own = await openBrowser(host);
     try {
-      const url = `${own.url}site/?program=fociplot`;
+      const url = `${own.url}site/?pace=instant&program=fociplot`;
       const first = await own.browser.newPage();
       await visit(first, url);
       await keptOffline(first);
@@ -752,7 +752,7 @@ describe('offline', () => {
       const own = await openBrowser(host);
       try {
         const page = await own.browser.newPage();
-        const url = `${own.url}site/?program=fociplot`;
+        const url = `${own.url}site/?pace=instant&program=fociplot`;
         await visit(page, url);
         await keptOffline(page);
         const next = join(host, 'next');
@@ -805,5 +805,89 @@ describe('speed', () => {
     const finishing = sorted(browser.map((run) => run.finished));
     t.diagnostic(`navigation to finished, a fresh browser context each: median ${median(finishing).toFixed(0)} ms `
       + `(${finishing.map((value) => value.toFixed(0)).join(', ')})`);
+  });
+});
+
+describe('the pace', () => {
+  const drawing = /^drawing (rows|columns) (\d+)%/;
+  const statusMatches = (page, pattern, timeout = 30000) => page.waitForFunction(
+    (source) => new RegExp(source).test(document.getElementById('status').textContent), { timeout, polling: 'raf' }, pattern.source);
+  const percentOf = (text) => Number(drawing.exec(text)[2]);
+
+  // The screen's points so far, as "x y" of the canvas, in the colour the trace names.
+  async function plotted(page, colour) {
+    const { width, rgba } = await canvasPixels(page);
+    const found = new Set();
+    for (let i = 0; i < rgba.length; i += 4) if (rgba.readUInt32BE(i) === colour) found.add(`${(i / 4) % width} ${Math.floor(i / 4 / width)}`);
+    return found;
+  }
+
+  test('at 10s scanplot finishes in 10 s ± 10%, part-way its screen holds the first points of the trace, in order, and then the native picture', async (t) => {
+    const page = await session.browser.newPage();
+    await page.goto(`${session.url}?program=scanplot&pace=10s&trace=1`);
+    await statusMatches(page, /^drawing (rows|columns) (4\d|5\d|6\d)%/);
+    const partWay = await plotted(page, 0xAA00AAFF);
+    assert.equal(await waitForStatus(page, [finished], 20000), finished);
+    const took = await page.$eval('#pixels', (pixels) => Number(pixels.dataset.finishedMs) - Number(pixels.dataset.openedMs));
+    t.diagnostic(`scanplot at 10s took ${(took / 1000).toFixed(2)} s in the page`);
+    assert.ok(took >= 9000 && took <= 11000, `took ${took} ms`);
+    const screen = await canvasPixels(page);
+    const reference = runNative(pictures, 'scanplot', 'vga');
+    assert.equal(firstDifference(screen, reference.picture), null);
+    await page.keyboard.press('q');
+    await waitForStatus(page, ['ended']);
+    const trace = (await pageTrace(page)).text;
+    assertSameLines(trace, reference.trace, 'the paced trace');
+    // The points shown part-way are the trace's first ones: a prefix, neither empty nor whole.
+    const order = points(trace).trim().split('\n').map((line) => line.split(' ').slice(4).join(' '));
+    const prefix = order.findIndex((point) => !partWay.has(point));
+    assert.ok(prefix > 0, 'points shown part-way');
+    const first = new Set(order.slice(0, prefix));
+    assert.deepEqual([...partWay].filter((point) => !first.has(point)), [], 'no point shown ahead of the ones before it');
+    await page.close();
+  });
+
+  test('pause holds the drawing, step moves it on while paused, finish now ends it with the whole picture, run again starts again: by buttons and by keys', async () => {
+    const page = await session.browser.newPage();
+    await page.goto(`${session.url}?program=bandplot&pace=60s`);
+    await statusMatches(page, drawing);
+    await page.click('#pause');
+    await statusMatches(page, / \(paused\)$/);
+    const paused = await status(page);
+    assert.equal(await page.$eval('#pause', (button) => button.textContent), 'resume');
+    const held = await canvasPixels(page);
+    await pause(pollMs);
+    assert.equal(firstDifference(await canvasPixels(page), held), null, 'nothing drawn while paused');
+    assert.equal(await status(page), paused);
+    // The progress told is the work at the last point drawn: a few steps may pass before it moves.
+    for (let i = 0; i < 200 && await status(page) === paused; ++i) await page.click('#step');
+    await page.waitForFunction((before) => document.getElementById('status').textContent !== before, { polling: 'raf' }, paused);
+    assert.ok(percentOf(await status(page)) > percentOf(paused), `${await status(page)} after ${paused}`);
+    assert.match(await status(page), / \(paused\)$/);
+    await page.keyboard.press('Pause');
+    await statusMatches(page, /^drawing (rows|columns) \d+%$/);
+    await page.keyboard.press('End');
+    assert.equal(await waitForStatus(page, [finished], 10000), finished, 'the page\'s keys do not end the wait');
+    assert.equal(firstDifference(await canvasPixels(page), runNative(pictures, 'bandplot', 'vga').picture), null);
+    await page.click('#again');
+    await statusMatches(page, drawing);
+    await page.click('#finish');
+    assert.equal(await waitForStatus(page, [finished], 10000), finished);
+    await page.close();
+  });
+
+  test('the pace is chosen in the page and kept in the address; the caption says what is drawn', async () => {
+    const page = await session.browser.newPage();
+    await page.goto(`${session.url}?program=bandplot&pace=60s`);
+    await statusMatches(page, drawing);
+    assert.equal(await page.$eval('#pace', (choice) => choice.value), '60s');
+    assert.match(await page.$eval('#caption', (caption) => caption.textContent), /^bandplot: the grid points .* by a band of grid points/);
+    await Promise.all([page.waitForNavigation(), page.select('#pace', 'instant')]);
+    assert.equal(new URL(page.url()).searchParams.get('pace'), 'instant');
+    assert.equal(new URL(page.url()).searchParams.get('program'), 'bandplot');
+    assert.equal(await waitForStatus(page, [finished]), finished);
+    const adapterLink = await page.$eval('#adapters a', (a) => new URL(a.href).searchParams.get('pace'));
+    assert.equal(adapterLink, 'instant', 'the other links keep the pace');
+    await page.close();
   });
 });

@@ -327,7 +327,7 @@ describe('the built site in a browser', () => {
           if (response?.url === `${session.url}${wasm.name}`) done({ ...response, encodedDataLength });
         });
       });
-      await page.goto(`${session.url}?program=${wasm.name.replace(/\.wasm$/, '')}`);
+      await page.goto(`${session.url}?pace=instant&program=${wasm.name.replace(/\.wasm$/, '')}`);
       const { headers, encodedDataLength } = await received;
       const encoding = headers['Content-Encoding'] ?? headers['content-encoding'];
       t.diagnostic(`${wasm.name}: ${wasm.size} bytes, sent as ${encoding} in ${encodedDataLength} (${(encodedDataLength / wasm.size).toFixed(2)} of it)`);

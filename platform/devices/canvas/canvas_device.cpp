@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <exception>
 #include <vector>
 
 #include "platform/display.hpp"
 #include "platform/frame_rate.hpp"
+#include "platform/paced_clock.hpp"
 #include "platform/png/png_file.hpp"
 #include "platform/output_file.hpp"
 
@@ -23,9 +26,14 @@ int curveplots_canvas_key_waiting();
 int curveplots_canvas_save_wanted();
 // Hands the page the PNG file at `path`, or, where `path` is null, the reason there is none.
 void curveplots_canvas_saved(const char* path, const char* error);
-// Gives the browser a turn: returns after `ms` milliseconds, or as soon as a key comes in
-// (or a request to save the screen) when `untilKey` is set. The program's stack is kept meanwhile (Asyncify).
-void curveplots_canvas_yield(int ms, int untilKey);
+// Gives the browser a turn: returns after `ms` milliseconds, or sooner: with kUntilKey as soon
+// as a key comes in (or a request to save the screen), with kUntilControl as soon as a key or
+// a control of the pace does. The program's stack is kept meanwhile (Asyncify).
+void curveplots_canvas_yield(int ms, int until);
+// The next control of the pace the page was given while the program drew (PaceControl), or 0.
+int curveplots_canvas_pace_control();
+// The drawing's state, for the page's status.
+void curveplots_canvas_drawing(const char* state);
 }
 
 namespace platform {
@@ -37,6 +45,11 @@ constexpr double kFirstFrameMs = 2.0 * kFrameMs;
 // changes, a small part of a frame at the rate the programs draw.
 constexpr unsigned kChangesPerClockRead = 64;
 constexpr int kKeyWaitMs = 50;
+constexpr int kUntilKey = 1;
+constexpr int kUntilControl = 2;
+// As the page numbers them (canvas_device.js).
+enum PaceControl { kNoControl = 0, kPause = 1, kStep = 2, kFinishNow = 3, kSlower = 4, kFaster = 5 };
+constexpr double kMessageMs = 4000;
 constexpr char kSavedScreenPath[] = "/screen.png";  // in the page's memory, read by the page at once
 
 // The screen on a <canvas> of the page, one canvas pixel per screen pixel. The programs'
@@ -45,7 +58,9 @@ constexpr char kSavedScreenPath[] = "/screen.png";  // in the page's memory, rea
 // frames' time of drawing, not at the start: each turn waits for the browser to paint (the
 // first paint of the screen most of all), and a screen drawn within two frames is better
 // shown once, whole. While it waits for a key, the screen can be saved as a PNG file, the same
-// file a headless run writes.
+// file a headless run writes. A paced drawing sleeps between its frames (the browser's turn),
+// shows each once it is whole, tells its progress and follows the page's controls of the pace
+// (pause, step, slower, faster, finish now), as a window does.
 class CanvasDevice : public Device {
  public:
   void Open(const Screen& screen, const Adapter& adapter) override {
@@ -62,7 +77,7 @@ class CanvasDevice : public Device {
 
   void Changed() override {
     stale_ = true;
-    if (++changes_ % kChangesPerClockRead == 0 && emscripten_get_now() >= nextPresentMs_) Present();
+    if (!paced_ && ++changes_ % kChangesPerClockRead == 0 && emscripten_get_now() >= nextPresentMs_) Present();
   }
 
   bool KeyWaiting() override {
@@ -72,9 +87,32 @@ class CanvasDevice : public Device {
     }
     if (stale_) Present();
     if (curveplots_canvas_key_waiting() != 0) return true;
-    curveplots_canvas_yield(kKeyWaitMs, 1);
+    curveplots_canvas_yield(kKeyWaitMs, kUntilKey);
     if (curveplots_canvas_save_wanted() != 0) Save();
     return curveplots_canvas_key_waiting() != 0;
+  }
+
+  bool Watched() const override { return true; }
+
+  void Planned(const DrawingPlan& plan) override {
+    clock_.Start(plan, emscripten_get_now());
+    Tell();
+  }
+
+  std::chrono::steady_clock::time_point Now() override { return clock_.Now(emscripten_get_now()); }
+
+  void WaitUntil(std::chrono::steady_clock::time_point deadline, std::uint64_t workDone) override {
+    paced_ = true;
+    workDone_ = workDone;
+    for (;;) {
+      if (stale_) Show();
+      for (int control = curveplots_canvas_pace_control(); control != kNoControl; control = curveplots_canvas_pace_control()) Act(control);
+      Tell();
+      const double left = clock_.WallMsUntil(deadline, emscripten_get_now());
+      if (finishing_ || left <= 0) return;
+      const double wall = clock_.Paused() ? kKeyWaitMs : std::ceil(left);
+      curveplots_canvas_yield(static_cast<int>(std::clamp(wall, 1.0, static_cast<double>(kKeyWaitMs))), kUntilControl);
+    }
   }
 
   void Close() override {
@@ -114,6 +152,31 @@ class CanvasDevice : public Device {
     stale_ = false;
   }
 
+  void Act(int control) {
+    const double now = emscripten_get_now();
+    switch (control) {
+      case kPause: clock_.TogglePause(now); break;
+      case kStep: clock_.Step(); break;
+      case kFinishNow: finishing_ = true; break;
+      case kSlower:
+      case kFaster:
+        clock_.Faster(control == kFaster, now);
+        message_ = clock_.SpeedText();
+        messageUntilMs_ = now + kMessageMs;
+        break;
+      default: break;
+    }
+  }
+
+  // The status, while the drawing goes on: its progress, or for a while what a control did.
+  void Tell() {
+    if (!message_.empty() && emscripten_get_now() >= messageUntilMs_) message_.clear();
+    std::string state = message_.empty() ? clock_.Progress(workDone_) : clock_.Progress(workDone_) + ", " + message_;
+    if (state == told_) return;
+    told_ = std::move(state);
+    curveplots_canvas_drawing(told_.c_str());
+  }
+
   void Save() const {
     try {
       OutputFile file(kSavedScreenPath);
@@ -143,6 +206,13 @@ class CanvasDevice : public Device {
   unsigned changes_ = 0;
   bool stale_ = false;
   bool finished_ = false;
+  bool paced_ = false;      // the drawing waits between its frames, which show it
+  bool finishing_ = false;  // every wait is over
+  PacedClock clock_;
+  std::uint64_t workDone_ = 0;  // as of the last wait
+  std::string told_;            // the status as last told
+  std::string message_;         // what a control did, for a while
+  double messageUntilMs_ = 0;
 };
 
 }  // namespace

@@ -6,7 +6,10 @@
 // its event "save" with "saved" (detail: the PNG file's bytes, or why it could not be made).
 // Module.writtenText(path) gives the page the text of a file the program wrote (its trace), or
 // null. What the page reads (the details, the times in the pixels' dataset, writtenText) is
-// named in quotes, so that the minifier keeps the names.
+// named in quotes, so that the minifier keeps the names. While a paced drawing goes on, the
+// pixels' canvas takes the event "pace" (detail: 'pause', 'step', 'finish', 'slower' or
+// 'faster'), and the page's own keys do the same: Pause, F8, End, F2 and F4. They are not
+// the program's keys and never end its wait; once the drawing is finished, they are keys like any other.
 mergeInto(LibraryManager.library, {
   $CanvasScreen__deps: ['$FS'],
   $CanvasScreen__postset: 'CanvasScreen.listen(); Module["noInitialRun"] = true; addOnPostRun(CanvasScreen.runMain); Module["writtenText"] = CanvasScreen.writtenText;',
@@ -16,6 +19,10 @@ mergeInto(LibraryManager.library, {
     waiting: false,
     canvas: null,
     saveWanted: false,
+    paceControls: [],
+    // The pace's controls, numbered as the device (canvas_device.cpp) knows them, and the page's keys for them.
+    paceCodes: { 'pause': 1, 'step': 2, 'finish': 3, 'slower': 4, 'faster': 5 },
+    paceKeys: { 'Pause': 'pause', 'F8': 'step', 'End': 'finish', 'F2': 'slower', 'F4': 'faster' },
     // A PC keyboard buffer holds nothing for a modifier or a lock key pressed alone.
     notKeys: ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'Fn', 'FnLock',
               'CapsLock', 'NumLock', 'ScrollLock', 'Dead', 'Unidentified'],
@@ -40,8 +47,15 @@ mergeInto(LibraryManager.library, {
       CanvasScreen.canvas = document.getElementById('pixels');
       CanvasScreen.context = CanvasScreen.canvas.getContext('2d', { alpha: false });
       window.addEventListener('keydown', function(event) {
+        var control = CanvasScreen.paceKeys[event.key];
+        if (control && !CanvasScreen.waiting && !(event.ctrlKey || event.altKey || event.metaKey)) {
+          event.preventDefault();
+          if (!event.repeat) CanvasScreen.control(control);
+          return;
+        }
         if (CanvasScreen.forTheProgram(event)) CanvasScreen.press();
       });
+      CanvasScreen.canvas.addEventListener('pace', function(event) { CanvasScreen.control(event.detail); });
       // A tap counts only once the screen is finished: a touch while the program draws is
       // taken for looking closer, not for ending what is not yet seen.
       var shown = document.getElementById('screen');
@@ -57,6 +71,12 @@ mergeInto(LibraryManager.library, {
 
     writtenText: function(path) {
       return FS.analyzePath(path).exists ? FS.readFile(path, { encoding: 'utf8' }) : null;
+    },
+
+    control: function(name) {
+      if (CanvasScreen.waiting || !CanvasScreen.paceCodes[name]) return;
+      CanvasScreen.paceControls.push(CanvasScreen.paceCodes[name]);
+      if (CanvasScreen.wake) CanvasScreen.wake();
     },
 
     press: function() {
@@ -127,13 +147,20 @@ mergeInto(LibraryManager.library, {
     CanvasScreen.canvas.dispatchEvent(new CustomEvent('saved', { detail: detail }));
   },
 
+  curveplots_canvas_pace_control__deps: ['$CanvasScreen'],
+  curveplots_canvas_pace_control: function() { return CanvasScreen.paceControls.shift() || 0; },
+
+  curveplots_canvas_drawing__deps: ['$CanvasScreen'],
+  curveplots_canvas_drawing: function(state) { CanvasScreen.status(UTF8ToString(state)); },
+
   curveplots_canvas_key_waiting__deps: ['$CanvasScreen'],
   curveplots_canvas_key_waiting: function() { return CanvasScreen.keys > 0 ? 1 : 0; },
 
   // A zero wait goes through a message rather than a timer, which browsers hold back to 4 ms
   // when timers nest.
   curveplots_canvas_yield__deps: ['$CanvasScreen'],
-  curveplots_canvas_yield: function(ms, untilKey) {
+  // until: 1, a key (or a save); 2, a key or a control of the pace.
+  curveplots_canvas_yield: function(ms, until) {
     return Asyncify.handleSleep(function(wakeUp) {
       var done = false;
       var timer = null;
@@ -144,10 +171,9 @@ mergeInto(LibraryManager.library, {
         if (timer !== null) clearTimeout(timer);
         wakeUp();
       };
-      if (untilKey) {
-        if (CanvasScreen.keys > 0) return resume();
-        CanvasScreen.wake = resume;
-      }
+      if (until === 1 && CanvasScreen.keys > 0) return resume();
+      if (until === 2 && CanvasScreen.paceControls.length > 0) return resume();
+      if (until) CanvasScreen.wake = resume;
       if (ms > 0) {
         timer = setTimeout(resume, ms);
       } else {
