@@ -51,11 +51,16 @@ class PacedClock {
     return speed_ >= 1 ? "pace x" + std::to_string(static_cast<int>(speed_)) : "pace x1/" + std::to_string(static_cast<int>(1 / speed_));
   }
 
-  // `drawing rows 37% (paused)`, `workDone` evaluations in.
-  std::string Progress(std::uint64_t workDone) const {
+  // `drawing rows 37% (paused)`: how far the screen has come, `workDone` evaluations in. The
+  // work runs ahead to the next point drawn and waits there for its time (a stretch with no
+  // point can be long), so the screen is as far as the clock, or the work where that is less.
+  std::string Progress(std::uint64_t workDone, double wallMs) const {
     if (!Pacing()) return "drawing";
-    const bool columns = plan_.passes == 2 && 2 * workDone > plan_.work;
-    const std::uint64_t percent = workDone * 100 / std::max<std::uint64_t>(plan_.work, 1);
+    const double byWork = static_cast<double>(workDone) / static_cast<double>(std::max<std::uint64_t>(plan_.work, 1));
+    const double byTime = Ms(wallMs) / static_cast<double>(plan_.time.count());
+    const double done = std::clamp(std::min(byWork, byTime), 0.0, 1.0);
+    const bool columns = plan_.passes == 2 && 2 * done > 1;
+    const int percent = static_cast<int>(100 * done);
     return std::string("drawing ") + (columns ? "columns " : "rows ") + std::to_string(percent) + "%" + (paused_ ? " (paused)" : "");
   }
 

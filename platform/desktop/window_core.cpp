@@ -175,7 +175,7 @@ void WindowCore::Act(KeyRole role) {
 std::string WindowCore::State() const {
   if (!message_.empty()) return message_;
   if (finished_) return "finished: press any key";
-  return clock_.Progress(workDone_);
+  return clock_.Progress(workDone_, WallMs());
 }
 
 void WindowCore::ShowTitle() {

@@ -425,7 +425,7 @@ TEST_F(APacedWindow, PauseStopsTheClockUntilPressedAgain) {
   Press(400, WindowKey::kPause);
   Press(3400, WindowKey::kPause);
   EXPECT_EQ(WaitFor(milliseconds(1000), 100), 4000U);
-  EXPECT_TRUE(Titled("drawing rows 10% (paused)"));
+  EXPECT_TRUE(Titled("drawing rows 4% (paused)"));  // where the clock stopped
   EXPECT_EQ(record_.titles.back(), Title("drawing rows 10%"));
 }
 

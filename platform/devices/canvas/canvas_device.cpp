@@ -171,7 +171,8 @@ class CanvasDevice : public Device {
   // The status, while the drawing goes on: its progress, or for a while what a control did.
   void Tell() {
     if (!message_.empty() && emscripten_get_now() >= messageUntilMs_) message_.clear();
-    std::string state = message_.empty() ? clock_.Progress(workDone_) : clock_.Progress(workDone_) + ", " + message_;
+    const std::string progress = clock_.Progress(workDone_, emscripten_get_now());
+    std::string state = message_.empty() ? progress : progress + ", " + message_;
     if (state == told_) return;
     told_ = std::move(state);
     curveplots_canvas_drawing(told_.c_str());

@@ -20,9 +20,10 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     saveWanted: false,
     paceControls: [],
-    // The pace's controls, numbered as the device (canvas_device.cpp) knows them, and the page's keys for them.
-    paceCodes: { 'pause': 1, 'step': 2, 'finish': 3, 'slower': 4, 'faster': 5 },
-    paceKeys: { 'Pause': 'pause', 'F8': 'step', 'End': 'finish', 'F2': 'slower', 'F4': 'faster' },
+    // The pace's controls, numbered from 1 in this order as the device (canvas_device.cpp)
+    // knows them, and the page's keys for them. (Arrays: the minifier renames an object's keys.)
+    paceControlNames: ['pause', 'step', 'finish', 'slower', 'faster'],
+    paceKeys: ['Pause', 'F8', 'End', 'F2', 'F4'],
     // A PC keyboard buffer holds nothing for a modifier or a lock key pressed alone.
     notKeys: ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'Fn', 'FnLock',
               'CapsLock', 'NumLock', 'ScrollLock', 'Dead', 'Unidentified'],
@@ -47,7 +48,7 @@ mergeInto(LibraryManager.library, {
       CanvasScreen.canvas = document.getElementById('pixels');
       CanvasScreen.context = CanvasScreen.canvas.getContext('2d', { alpha: false });
       window.addEventListener('keydown', function(event) {
-        var control = CanvasScreen.paceKeys[event.key];
+        var control = CanvasScreen.paceControlNames[CanvasScreen.paceKeys.indexOf(event.key)];
         if (control && !CanvasScreen.waiting && !(event.ctrlKey || event.altKey || event.metaKey)) {
           event.preventDefault();
           if (!event.repeat) CanvasScreen.control(control);
@@ -74,8 +75,9 @@ mergeInto(LibraryManager.library, {
     },
 
     control: function(name) {
-      if (CanvasScreen.waiting || !CanvasScreen.paceCodes[name]) return;
-      CanvasScreen.paceControls.push(CanvasScreen.paceCodes[name]);
+      var code = CanvasScreen.paceControlNames.indexOf(name) + 1;
+      if (CanvasScreen.waiting || code === 0) return;
+      CanvasScreen.paceControls.push(code);
       if (CanvasScreen.wake) CanvasScreen.wake();
     },
 
