@@ -34,7 +34,7 @@
 
   // A message goes below the screen, with the program's own.
   function say(line) {
-    Module.print(line);
+    document.getElementById('console').textContent += line + '\n';
   }
 
   // Each link of the page changes one setting and keeps the others; the current choice is marked.
@@ -62,13 +62,96 @@
     location.search = choice.toString();
   });
   againButton.addEventListener('click', function () { location.reload(); });
-  document.getElementById('caption').textContent = run.program in curves
+  document.getElementById('caption').textContent = run.program in curves && !run.all
     ? run.program + ': ' + curves[run.program] + ', by ' + methods[run.program] : '';
 
+  // The whole page fullscreen, the screen in it as large as it goes; the program goes on
+  // waiting. Where the browser has no fullscreen, the control says so by being unavailable.
+  fullscreenButton.disabled = !document.fullscreenEnabled;
+  fullscreenButton.addEventListener('click', function () {
+    var done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+    done.catch(function (reason) { say('fullscreen: ' + reason.message); });
+  });
+  document.addEventListener('fullscreenchange', function () {
+    fullscreenButton.textContent = document.fullscreenElement ? 'exit fullscreen' : 'fullscreen';
+  });
+
+  if (run.all) {
+    runAll();
+    return;
+  }
   if (!run.started) return;  // the loader said why
   var program = run.program;
   var adapter = run.adapter;
   var scale = run.scale;
+
+  // ?program=all: the three programs, each in a frame of its own (a page with only its caption
+  // and screen), at one pace; one status, and the pace's controls and keys act on all three.
+  // The status is the one of the three least far on; finished once all three are.
+  function runAll() {
+    var names = Object.keys(curves);
+    var stage = document.getElementById('stage');
+    screen.hidden = true;
+    var holder = document.createElement('div');
+    holder.id = 'all';
+    var frames = names.map(function (name) {
+      var frame = document.createElement('iframe');
+      var address = new URLSearchParams({ program: name, adapter: run.adapter, pace: run.pace, scale: run.scale, within: 'all' });
+      frame.title = name + ': ' + curves[name];
+      frame.src = '?' + address.toString();
+      holder.appendChild(frame);
+      return frame;
+    });
+    stage.appendChild(holder);
+    function statusOf(frame) {
+      var shown = frame.contentDocument && frame.contentDocument.getElementById('status');
+      return shown ? shown.textContent : 'loading';
+    }
+    function percent(text) {
+      var found = /(\d+)%/.exec(text);
+      return found ? Number(found[1]) : -1;
+    }
+    function follow() {
+      var states = frames.map(statusOf);
+      var drawing = states.filter(function (text) { return /^drawing/.test(text); });
+      var text;
+      if (drawing.length > 0) text = drawing.sort(function (a, b) { return percent(a) - percent(b); })[0];
+      else if (states.every(function (state) { return /^finished/.test(state); })) text = 'finished: all three';
+      else text = states.filter(function (state) { return !/^finished/.test(state); })[0];
+      if (status.textContent !== text) status.textContent = text;
+      var paced = /^drawing (rows|columns)/.test(text);
+      var paused = / \(paused\)/.test(text);
+      pauseButton.disabled = finishButton.disabled = !paced;
+      stepButton.disabled = !paced || !paused;
+      pauseButton.textContent = paused ? 'resume' : 'pause';
+      saveButton.disabled = true;
+    }
+    frames.forEach(function (frame) {
+      frame.addEventListener('load', function () {
+        new MutationObserver(follow).observe(frame.contentDocument.getElementById('status'), { childList: true, characterData: true, subtree: true });
+        follow();
+      });
+    });
+    function control(name) {
+      frames.forEach(function (frame) {
+        var pixels = frame.contentDocument && frame.contentDocument.getElementById('pixels');
+        if (pixels) pixels.dispatchEvent(new frame.contentWindow.CustomEvent('pace', { detail: name }));
+      });
+    }
+    [[pauseButton, 'pause'], [stepButton, 'step'], [finishButton, 'finish']].forEach(function (pair) {
+      pair[0].addEventListener('click', function () { control(pair[1]); });
+    });
+    // The page's keys of the pace (canvas_device.js), for all three.
+    var keys = ['Pause', 'F8', 'End', 'F2', 'F4'];
+    var controls = ['pause', 'step', 'finish', 'slower', 'faster'];
+    window.addEventListener('keydown', function (event) {
+      var key = keys.indexOf(event.key);
+      if (key < 0 || event.ctrlKey || event.altKey || event.metaKey || status.textContent === 'finished: all three') return;
+      event.preventDefault();
+      if (!event.repeat) control(controls[key]);
+    });
+    document.title = 'bandplot, scanplot and fociplot (' + run.adapter + ')';
+  }
 
   // The screen's size and its pixels' proportions: the adapter's, as far as the page knows
   // it, so that the screen has its place from the first paint; the program's once it opens.
@@ -170,17 +253,6 @@
     control[0].addEventListener('click', function () {
       pixels.dispatchEvent(new CustomEvent('pace', { detail: control[1] }));
     });
-  });
-
-  // The whole page fullscreen, the screen in it as large as it goes; the program goes on
-  // waiting. Where the browser has no fullscreen, the control says so by being unavailable.
-  fullscreenButton.disabled = !document.fullscreenEnabled;
-  fullscreenButton.addEventListener('click', function () {
-    var done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
-    done.catch(function (reason) { say('fullscreen: ' + reason.message); });
-  });
-  document.addEventListener('fullscreenchange', function () {
-    fullscreenButton.textContent = document.fullscreenElement ? 'exit fullscreen' : 'fullscreen';
   });
 
   // Once a program has run, the site's files are kept for opening it without a network

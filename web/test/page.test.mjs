@@ -891,3 +891,46 @@ describe('the pace', () => {
     await page.close();
   });
 });
+
+describe('the three side by side', () => {
+  const viewports = {
+    'a laptop': { width: 1536, height: 730, deviceScaleFactor: 1.25 },
+    'a phone': { width: 393, height: 851, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true },
+  };
+  const framesState = (page) => page.$$eval('#all iframe', (frames) => frames.map((frame) => {
+    const box = frame.getBoundingClientRect();
+    return { status: frame.contentDocument.getElementById('status').textContent,
+      caption: frame.contentDocument.getElementById('caption').textContent,
+      left: box.left, right: box.right, top: box.top, bottom: box.bottom };
+  }));
+
+  for (const [name, viewport] of Object.entries(viewports)) {
+    test(`on ${name}, ?program=all shows the three screens under their captions, at one pace, all finished, within the page`, async () => {
+      const page = await session.browser.newPage();
+      await page.setViewport(viewport);
+      await page.goto(`${session.url}?program=all&pace=2s`);
+      assert.equal(await waitForStatus(page, ['finished: all three'], 30000), 'finished: all three');
+      const frames = await framesState(page);
+      assert.deepEqual(frames.map((frame) => frame.caption.split(':')[0]), ['bandplot', 'scanplot', 'fociplot']);
+      assert.ok(frames.every((frame) => /^finished/.test(frame.status)), JSON.stringify(frames));
+      assert.ok(frames.every((frame) => frame.left >= 0 && frame.right <= viewport.width + 0.5 && frame.bottom <= viewport.height + 0.5), JSON.stringify(frames));
+      const oneRow = frames.every((frame, i) => i === 0 || (frame.top === frames[0].top && frame.left >= frames[i - 1].right));
+      const oneColumn = frames.every((frame, i) => i === 0 || frame.top >= frames[i - 1].bottom);
+      assert.ok(viewport.isMobile ? oneColumn : oneRow, JSON.stringify(frames));
+      await page.close();
+    });
+  }
+
+  test('pause, step and finish now act on all three', async () => {
+    const page = await session.browser.newPage();
+    await page.goto(`${session.url}?program=all&pace=60s`);
+    await page.waitForFunction(() => /^drawing rows/.test(document.getElementById('status').textContent) && !document.getElementById('pause').disabled, { polling: 'raf' });
+    await page.click('#pause');
+    await page.waitForFunction(() => [...document.querySelectorAll('#all iframe')]
+      .every((frame) => / \(paused\)$/.test(frame.contentDocument.getElementById('status').textContent)), { polling: 'raf' });
+    await page.click('#step');
+    await page.keyboard.press('End');
+    assert.equal(await waitForStatus(page, ['finished: all three'], 10000), 'finished: all three');
+    await page.close();
+  });
+});
