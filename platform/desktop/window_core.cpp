@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 #include <utility>
 
 #include "platform/desktop/window_layout.hpp"
@@ -47,29 +48,31 @@ void WindowCore::Present() {
   const std::uint64_t started = system_->NowMs();
   const ScreenLayout layout = LayoutIn(shownScreen_, system_->Inside(), host_.wholeScale);
   WindowPicture picture{{}, layout.width, layout.height, 1, 1, layout.left, layout.top};
+  // The 16 colours looked up once, not each pixel's colour asked of the screen.
+  std::array<std::uint32_t, 16> colours{};
+  for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
+  const auto shown = [&colours](std::uint8_t index) { return colours[index]; };
   switch (layout.way) {
-    case ScreenLayout::Way::kWhole:
+    case ScreenLayout::Way::kWhole: {
       pixels_.resize(static_cast<std::size_t>(screen_->Width()) * static_cast<std::size_t>(screen_->Height()));
+      auto next = pixels_.begin();
       for (int y = 0; y < screen_->Height(); ++y) {
-        for (int x = 0; x < screen_->Width(); ++x) {
-          pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_->Width()) + static_cast<std::size_t>(x)] =
-              0xFF000000U | screen_->Rgb(x, y);
-        }
+        const std::span<const std::uint8_t> row = screen_->Row(y);
+        next = std::transform(row.begin(), row.end(), next, shown);
       }
       picture.across = layout.width / screen_->Width();
       picture.down = layout.height / screen_->Height();
       picture.width = screen_->Width();
       picture.height = screen_->Height();
       break;
+    }
     case ScreenLayout::Way::kSmooth:
       pixels_ = SmoothScreen(*screen_, layout.width, layout.height);
       break;
     case ScreenLayout::Way::kReduced: {
-      std::array<std::uint32_t, 16> colours{};
-      for (std::uint8_t i = 0; i < colours.size(); ++i) colours[i] = 0xFF000000U | screen_->Shown(i);
       const std::vector<std::uint8_t> indices = ReducedScreen(*screen_, layout.width, layout.height);
       pixels_.resize(indices.size());
-      std::transform(indices.begin(), indices.end(), pixels_.begin(), [&colours](std::uint8_t index) { return colours[index]; });
+      std::transform(indices.begin(), indices.end(), pixels_.begin(), shown);
       break;
     }
   }
