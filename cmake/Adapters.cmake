@@ -19,7 +19,6 @@ foreach(index RANGE ${last_adapter})
   string(APPEND adapter_rows "${row}},\n")
   list(APPEND adapter_links "<a href=\"?adapter=${name}\">${name}</a>")
 endforeach()
-set(CURVEPLOTS_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 file(CONFIGURE OUTPUT ${CURVEPLOTS_GENERATED_DIR}/platform/adapter_rows.inc
      CONTENT "// Made from platform/adapters.json by cmake/Adapters.cmake.\n${adapter_rows}")
 list(JOIN adapter_links "\n    " CURVEPLOTS_ADAPTER_LINKS)

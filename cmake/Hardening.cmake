@@ -6,9 +6,10 @@
 if(CMAKE_CROSSCOMPILING)
   return()
 endif()
-# The checked functions need the optimiser (glibc warns without it).
+# The checked functions need the optimiser (glibc warns without it), which a target built at
+# -O0 says by its CURVEPLOTS_UNOPTIMISED property.
 set(curveplots_fortified $<NOT:$<CONFIG:Debug>>)
-add_compile_definitions($<${curveplots_fortified}:_FORTIFY_SOURCE=2>)
+add_compile_definitions($<$<AND:${curveplots_fortified},$<NOT:$<BOOL:$<TARGET_PROPERTY:CURVEPLOTS_UNOPTIMISED>>>>:_FORTIFY_SOURCE=2>)
 add_compile_options(-fstack-protector-strong)
 add_link_options(LINKER:-z,relro LINKER:-z,now)
 include(CheckPIESupported)

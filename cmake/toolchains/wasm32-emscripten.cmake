@@ -3,8 +3,6 @@
 # builds from Debian's sources.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-set(CURVEPLOTS_TARGET_ROOT /opt/curveplots/sysroot/wasm32-emscripten)
-if(NOT EXISTS ${CURVEPLOTS_TARGET_ROOT}/usr/include/png.h)
-  message(FATAL_ERROR "${CURVEPLOTS_TARGET_ROOT} holds no libraries for the page: run tools/install-deps web")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/target-root.cmake)
+curveplots_target_root(wasm32-emscripten web)
 list(APPEND CMAKE_FIND_ROOT_PATH ${CURVEPLOTS_TARGET_ROOT}/usr)

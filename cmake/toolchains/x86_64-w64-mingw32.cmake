@@ -11,10 +11,8 @@ set(CMAKE_RC_COMPILER ${CURVEPLOTS_TARGET}-windres)
 # ASCII (a build folder "ü") is not found.
 set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 wine)
 
-set(CURVEPLOTS_TARGET_ROOT /opt/curveplots/sysroot/${CURVEPLOTS_TARGET})
-if(NOT EXISTS ${CURVEPLOTS_TARGET_ROOT}/usr/include/png.h)
-  message(FATAL_ERROR "${CURVEPLOTS_TARGET_ROOT} holds no libraries for ${CURVEPLOTS_TARGET}: run tools/install-deps windows")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/target-root.cmake)
+curveplots_target_root(${CURVEPLOTS_TARGET} windows)
 set(CMAKE_FIND_ROOT_PATH ${CURVEPLOTS_TARGET_ROOT}/usr /usr/${CURVEPLOTS_TARGET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

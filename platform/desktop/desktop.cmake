@@ -4,10 +4,8 @@
 set(desktop_folder ${CMAKE_CURRENT_LIST_DIR})
 add_library(platform_window_core OBJECT ${desktop_folder}/window_core.cpp ${desktop_folder}/window_controls.cpp
             ${desktop_folder}/window_layout.cpp ${desktop_folder}/window_pixels.cpp)
-target_include_directories(platform_window_core PRIVATE ${PROJECT_SOURCE_DIR} ${CURVEPLOTS_GENERATED_DIR})
-target_compile_features(platform_window_core PRIVATE cxx_std_20)
 set_target_properties(platform_window_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_link_libraries(platform_window_core PRIVATE curveplots::warnings)
+target_link_libraries(platform_window_core PRIVATE curveplots::project)
 target_sources(platform PRIVATE $<TARGET_OBJECTS:platform_window_core>)
 
 # A system's window module, at CURVEPLOTS_WINDOW_MODULE: its primitives (SOURCES, a
@@ -24,9 +22,7 @@ function(curveplots_window_module)
   set_target_properties(curveplots_window PROPERTIES OUTPUT_NAME ${module_name} PREFIX "" SUFFIX ${module_suffix}
                         LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${module_folder}
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(curveplots_window PRIVATE ${PROJECT_SOURCE_DIR} ${CURVEPLOTS_GENERATED_DIR})
-  target_compile_features(curveplots_window PRIVATE cxx_std_20)
-  target_link_libraries(curveplots_window PRIVATE ${module_LIBRARIES} curveplots::warnings)
+  target_link_libraries(curveplots_window PRIVATE ${module_LIBRARIES} curveplots::project)
   target_link_options(curveplots_window PRIVATE ${module_OPTIONS})
   target_sources(platform PRIVATE ${desktop_folder}/module_loader.cpp ${desktop_folder}/display_keys.cpp
                  ${desktop_folder}/screenshot.cpp)

@@ -168,12 +168,17 @@ TEST_F(WaitingOnAnEmptyPipe, TheRunSleepsUntilInputComes) {
 
 // Only a window needs the window module and the display and sound libraries behind it.
 TEST_F(WaitingOnAnEmptyPipe, TheRunMapsNoWindowDisplayOrSoundLibrary) {
+#if defined(CURVEPLOTS_LINKED_STATICALLY)
+  Press();
+  GTEST_SKIP() << "the programs are linked statically here, so a run maps no library to tell apart";
+#else
   const std::string maps = testing_support::MappedFiles(child_->Pid());
   EXPECT_NE(maps.find("libpng"), std::string::npos) << "the libraries it does use are seen";
   for (const char* library : {"/" CURVEPLOTS_WINDOW_MODULE, "libSDL2", "libX11", "libxcb", "libwayland", "libpulse", "libasound", "libdbus"}) {
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " mapped by a headless run";
   }
   Press();
+#endif
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "tests/support/utf8_path.hpp"
@@ -28,20 +29,27 @@ Image ReadPng(const std::string& path) {
 }
 
 std::optional<PixelProportions> ReadPhys(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
-  const auto be32 = [&bytes](std::size_t at) {
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
-           bytes[at + 3];
-  };
-  for (std::size_t at = 8; at + 12 <= bytes.size();) {  // after the signature: length, type, data, CRC
-    const std::uint32_t length = be32(at);
-    if (std::memcmp(&bytes[at + 4], "pHYs", 4) == 0 && length == 9 && at + 17 <= bytes.size()) {
-      return PixelProportions{be32(at + 8), be32(at + 12), bytes[at + 16]};
-    }
-    at += 12 + length;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) throw std::runtime_error(path + ": " + std::strerror(errno));
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  // libpng reports an unreadable file by a jump back here; nothing between owns resources.
+  volatile bool read = false;
+  png_uint_32 xPerUnit = 0;
+  png_uint_32 yPerUnit = 0;
+  int unit = 0;
+  volatile bool found = false;
+  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);  // the header and what comes before the pixels, pHYs among it
+    found = png_get_pHYs(png, info, &xPerUnit, &yPerUnit, &unit) != 0;
+    read = true;
   }
-  return std::nullopt;
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  if (!read) throw std::runtime_error(path + ": not a readable PNG file");
+  if (!found) return std::nullopt;
+  return PixelProportions{xPerUnit, yPerUnit, unit};
 }
 
 void WriteRgbPng(const std::string& path, const Image& image) {

@@ -22,7 +22,8 @@ struct PixelProportions {
   int unit;
 };
 
-// Throws std::runtime_error when the file is not a readable PNG.
+// Both throw std::runtime_error when the file is not a readable PNG. ReadPhys gives the
+// pixels' proportions of its pHYs chunk, where it has one.
 Image ReadPng(const std::string& path);
 std::optional<PixelProportions> ReadPhys(const std::string& path);
 // Throws std::runtime_error when the file cannot be written.

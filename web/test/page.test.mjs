@@ -10,8 +10,9 @@ import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import pngjs from 'pngjs';
+
 import { canvasPixels, consoleErrors, openBrowser, openPage, status, waitForStatus } from './browser.mjs';
-import { readPng } from '../png.mjs';
 
 const source = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.CURVEPLOTS_SITE ?? join(source, 'build/web/site');
@@ -26,6 +27,12 @@ const finished = 'finished: press a key (not Tab, F5, F11 or Ctrl/Alt/Meta)';
 const pollMs = 300;  // several of the program's key polls
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// A PNG file's pixels, { width, height, rgba }: four bytes a pixel, red first.
+function readPng(path) {
+  const { width, height, data } = pngjs.PNG.sync.read(readFileSync(path));
+  return { width, height, rgba: data };
+}
 
 // Runs the native program headless; returns its picture, its trace and how long the run took.
 function runNative(folder, program, adapter) {
