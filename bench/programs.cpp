@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -138,6 +139,16 @@ void HeadlessAgainstDouble(benchmark::State& state) {
   state.counters["ratio"] = Median(exact) / Median(plain);
 }
 
+// What the program's drawing is estimated to have taken on the PCs of BGI_PACE=xt, at and 386,
+// in seconds (plots/common/period_timing.cpp, docs/pace.md).
+void PeriodPcTimes(benchmark::State& state, const plots::PlotProgram& program) {
+  std::array<std::chrono::milliseconds, platform::kPeriodPcs> times{};
+  for (auto _ : state) benchmark::DoNotOptimize(times = plots::TimesOnPeriodPcs(program.workload));
+  const char* names[] = {"xt_s", "at_s", "386_s"};
+  for (std::size_t pc = 0; pc < times.size(); ++pc) state.counters[names[pc]] = static_cast<double>(times[pc].count()) / 1000;
+  state.counters["evaluations"] = static_cast<double>(program.workload.Evaluations());
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(ExactTracing, bandplot, bandplot::kProgram)->Name("tracing/bandplot/exact")->Unit(benchmark::kMillisecond);
@@ -149,6 +160,9 @@ BENCHMARK_CAPTURE(DoubleTracing, fociplot, bench::FociInDouble)->Name("tracing/f
 BENCHMARK_CAPTURE(ShortcutRates, bandplot, bench::TalliedBandplot)->Name("shortcut/bandplot")->Iterations(1);
 BENCHMARK_CAPTURE(ShortcutRates, scanplot, bench::TalliedScanplot)->Name("shortcut/scanplot")->Iterations(1);
 BENCHMARK_CAPTURE(ShortcutRates, fociplot, bench::TalliedFociplot)->Name("shortcut/fociplot")->Iterations(1);
+BENCHMARK_CAPTURE(PeriodPcTimes, bandplot, bandplot::kProgram)->Name("period_pcs/bandplot")->Iterations(1);
+BENCHMARK_CAPTURE(PeriodPcTimes, scanplot, scanplot::kProgram)->Name("period_pcs/scanplot")->Iterations(1);
+BENCHMARK_CAPTURE(PeriodPcTimes, fociplot, fociplot::kProgram)->Name("period_pcs/fociplot")->Iterations(1);
 BENCHMARK_CAPTURE(HeadlessRun, bandplot, BANDPLOT_PATH)->Name("run/bandplot")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(HeadlessRun, scanplot, SCANPLOT_PATH)->Name("run/scanplot")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(HeadlessRun, fociplot, FOCIPLOT_PATH)->Name("run/fociplot")->Unit(benchmark::kMillisecond)->UseRealTime();

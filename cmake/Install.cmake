@@ -211,7 +211,7 @@ if(WIN32)
   set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro CURVEPLOTS_APPS_ENTRY")
   set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro CURVEPLOTS_CLOSE_PROGRAMS")
   list(GET CURVEPLOTS_PROGRAMS -1 shown_program)
-  set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\${shown_program}.exe")  # the icon Apps shows
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\${shown_program}.exe")  # the icon Apps shows (CPack writes it unescaped)
   curveplots_icon(${shown_program} ico CPACK_NSIS_MUI_ICON)
   set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)

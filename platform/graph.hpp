@@ -4,11 +4,14 @@
 // device (a desktop window by default, a PNG snapshot with BGI_SNAPSHOT). Coordinates are
 // pixels, (0, 0) at the top left, rows counted downwards; colours are indices 0 to 15.
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "platform/device.hpp"
+#include "platform/pace.hpp"
 
 namespace platform {
 
@@ -19,6 +22,12 @@ namespace platform {
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view driverPath);
 // The same with the screen shown on `device` instead: how tests and benchmarks look at it.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::unique_ptr<Device> device);
+// The program's work, all told in evaluations (work_clock.hpp), the rows and columns it is
+// made in and its passes (1: rows; 2: rows, then columns), and how long it would have taken
+// on each PC a pace can take after: from now on, in a watched drawing at a pace, each
+// drawing call waits for its work's time.
+void PlanWork(std::uint64_t total, std::uint32_t lines, std::uint8_t passes,
+              const std::array<std::chrono::milliseconds, kPeriodPcs>& onPcs);
 void CloseGraph();
 // Graphics end after a failure: the device is let go without delivering its result (no
 // snapshot is written), and the terminal and the desktop are as they were before InitGraph.

@@ -23,8 +23,16 @@ Settings ReadSettings() {
   Settings settings;
   if (auto adapter = Read(kAdapterSetting)) settings.adapter = *adapter;
   settings.snapshotPath = Read(kSnapshotSetting);
+  settings.animationPath = Read(kAnimationSetting);
   settings.announce = Choice(kAnnounceSetting, "0") == "1";
   settings.wholeScale = Choice(kScaleSetting, kScaleSetting.fallback) == "whole";
+  if (const auto pace = Read(kPaceSetting)) {
+    settings.pace = ParsePace(*pace);
+    if (!settings.pace) {
+      throw std::invalid_argument(Problem(kPaceSetting, "unknown value " + Quoted(*pace) +
+                                                            " (known: instant, a time of 1s to 60m such as 10s or 2m, xt, at, 386)"));
+    }
+  }
   return settings;
 }
 

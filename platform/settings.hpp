@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/adapter.hpp"
+#include "platform/pace.hpp"
 #include "platform/setting_table.hpp"
 
 namespace platform {
@@ -12,6 +13,8 @@ namespace platform {
 inline constexpr Setting kAdapterSetting{"BGI_ADAPTER", "", kAdapterNames, "the screen to draw on", kAdapters[0].name};
 inline constexpr Setting kSnapshotSetting{
     "BGI_SNAPSHOT", "FILE.png", {}, "draw headless and write the screen to FILE.png at the end", ""};
+inline constexpr Setting kAnimationSetting{
+    "BGI_ANIMATION", "FILE.gif", {}, "write the drawing as it unfolds to FILE.gif, at the pace (10s where it is instant)", ""};
 inline constexpr std::string_view kAnnounceValues[] = {"0", "1"};
 inline constexpr Setting kAnnounceSetting{"BGI_ANNOUNCE", "", kAnnounceValues, "1: say on stderr when the window first shows the screen", ""};
 inline constexpr std::string_view kScaleValues[] = {"fill", "whole"};
@@ -21,8 +24,8 @@ inline constexpr Setting kScreenshotsSetting{
     "BGI_SCREENSHOTS", "FOLDER", {}, "where Ctrl+F5 writes the screen (default: curveplots in the Pictures folder)", ""};
 
 // The platform's settings, in the order --help lists them.
-inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kAnnounceSetting, kScaleSetting,
-                                      kScreenshotsSetting};
+inline constexpr std::array kSettings{kAdapterSetting, kSnapshotSetting, kPaceSetting, kAnimationSetting,
+                                      kAnnounceSetting, kScaleSetting, kScreenshotsSetting};
 
 // The settings as read from the environment.
 struct Settings {
@@ -30,6 +33,8 @@ struct Settings {
   std::optional<std::string> snapshotPath;        // set: headless, no window
   bool announce = false;                          // 1; unset or 0: not
   bool wholeScale = false;                        // BGI_SCALE=whole
+  std::optional<std::string> animationPath;
+  std::optional<Pace> pace;                       // unset: the device's own (kWatchedPace where watched)
 };
 
 // Throws std::invalid_argument, "VARIABLE: problem", for a value that is not one of the

@@ -15,15 +15,17 @@ namespace {
 ScreenMetrics screenMetrics;
 
 // A trace that cannot be written is an error before anything is drawn; so is a trace that
-// would be written into the snapshot's file.
+// would be written into the snapshot's or the animation's file.
 void StartCallRecord() {
   const auto path = platform::Read(kCallRecordSetting);
   if (!path) return;
-  const auto snapshot = platform::Read(platform::kSnapshotSetting);
-  if (snapshot && platform::SameFile(*path, *snapshot)) {
-    throw std::runtime_error(platform::Problem(kCallRecordSetting, platform::QuotedPath(*path) + " is the file " +
-                                                                  std::string(platform::kSnapshotSetting.variable) +
-                                                                  " names too: one would overwrite the other"));
+  for (const platform::Setting& other : {platform::kSnapshotSetting, platform::kAnimationSetting}) {
+    const auto otherPath = platform::Read(other);
+    if (otherPath && platform::SameFile(*path, *otherPath)) {
+      throw std::runtime_error(platform::Problem(kCallRecordSetting, platform::QuotedPath(*path) + " is the file " +
+                                                                    std::string(other.variable) +
+                                                                    " names too: one would overwrite the other"));
+    }
   }
   RecordCallsTo(std::make_unique<CallRecordFile>(*path));
 }

@@ -11,7 +11,15 @@ KeyRole RoleOf(WindowKey key, bool ctrl, bool alt) {
     case WindowKey::kModifier:
       return KeyRole::kNothing;
     case WindowKey::kF11:
-      return KeyRole::kToggleFullscreen;
+      return ctrl ? KeyRole::kSlower : KeyRole::kToggleFullscreen;
+    case WindowKey::kF12:
+      return ctrl ? KeyRole::kFaster : KeyRole::kForTheProgram;
+    case WindowKey::kPause:
+      return KeyRole::kPause;
+    case WindowKey::kF10:
+      return KeyRole::kStep;
+    case WindowKey::kEnd:
+      return KeyRole::kFinishNow;
     case WindowKey::kEnter:
       return alt ? KeyRole::kToggleFullscreen : KeyRole::kForTheProgram;
     case WindowKey::kF5:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ class WindowCore : public Device, NonCopyable {
   void Changed() override;
   bool KeyWaiting() override;
   void Close() override;
+  bool Watched() const override { return true; }
+  void Planned(const DrawingPlan& plan) override;
+  std::chrono::steady_clock::time_point Now() override;
+  void WaitUntil(std::chrono::steady_clock::time_point deadline, std::uint64_t workDone) override;
 
  private:
   void Present();
@@ -42,6 +47,13 @@ class WindowCore : public Device, NonCopyable {
   std::string State() const;
   void ShowTitle();
   void Say(const std::string& line);
+  // Whether a paced drawing is under way, for the pace's keys.
+  bool Pacing() const { return plan_.time.count() > 0 && !finished_; }
+  // The paced drawing's own clock, in milliseconds of the plan: the system's time at speed_
+  // times, standing still while paused.
+  double PlanMs();
+  // Before the clock's speed changes: it goes on from where it is.
+  void Anchor();
 
   WindowHost host_;
   std::unique_ptr<WindowSystem> system_;
@@ -55,6 +67,15 @@ class WindowCore : public Device, NonCopyable {
   std::uint64_t lastPresentMs_ = 0;  // when the last frame was shown
   std::uint64_t presentMs_ = 0;      // how long it took
   bool stale_ = false;  // the screen changed since it was last shown
+  bool paced_ = false;  // the drawing waits between its frames
+  DrawingPlan plan_;
+  std::uint64_t workDone_ = 0;  // as of the last wait
+  bool paused_ = false;
+  bool finishing_ = false;  // every wait is over
+  double speed_ = 1;
+  double anchorPlanMs_ = 0;  // the plan's clock at anchorMs_ of the system's
+  std::uint64_t anchorMs_ = 0;
+  bool closed_ = false;  // by the user: the rest of the drawing is not waited for
   bool shown_ = false;
   bool finished_ = false;  // the program waits for a key
   bool fullscreen_ = false;

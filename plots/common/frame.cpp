@@ -112,6 +112,8 @@ int Run(const PlotProgram& program, const Open& openGraphics) {
   }
   try {
     openGraphics();
+    const Workload& work = program.workload;
+    platform::PlanWork(work.Evaluations(), work.lines, work.passes, TimesOnPeriodPcs(work));
     platform::ClearDevice();
     platform::SetBkColor(kWhite);
     platform::SetColor(program.drawingColour);

@@ -9,6 +9,7 @@
 
 #include "numeric/real.hpp"
 #include "platform/device.hpp"
+#include "plots/common/period_timing.hpp"
 
 namespace plots {
 
@@ -33,6 +34,8 @@ struct PlotProgram {
   // The tracing, once the frame has set up the world window and drawn it. It first keeps the
   // window's bounds in the program's own variables, which its loops read.
   void (*trace)(const WindowBounds& window);
+  // What its plain loops do, all told: the work its tracing counts and a paced drawing's time follows.
+  Workload workload;
 };
 
 // The whole run; returns the exit code. The programs take no arguments but --help and --version.

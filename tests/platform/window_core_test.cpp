@@ -2,6 +2,8 @@
 // test's own that records what the window was asked to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -161,6 +163,8 @@ struct Recorded {
   std::vector<std::string> titles;
   int shown = 0;
   std::uint64_t showMs = 0;  // how long showing a picture takes
+  bool clockRuns = false;    // waits take their time, and bring the events due by then
+  std::vector<std::pair<std::uint64_t, WindowEvent>> due;  // in order of time
   platform::WindowPicture last;
 };
 
@@ -192,7 +196,15 @@ class RecordingSystem : public platform::WindowSystem {
   }
   void SetFullscreen(bool fullscreen) override { record_.calls.push_back(fullscreen ? "fullscreen" : "windowed"); }
   std::vector<WindowEvent> Events() override { return std::exchange(record_.events, {}); }
-  void Wait(int) override { record_.calls.push_back("wait"); }
+  void Wait(int ms) override {
+    record_.calls.push_back("wait");
+    if (!record_.clockRuns) return;
+    record_.now += static_cast<std::uint64_t>(ms);
+    while (!record_.due.empty() && record_.due.front().first <= record_.now) {
+      record_.events.push_back(record_.due.front().second);
+      record_.due.erase(record_.due.begin());
+    }
+  }
   std::uint64_t NowMs() override { return record_.now; }
 
  private:
@@ -320,7 +332,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F11", {WindowEvent::Kind::kKey, WindowKey::kF11}, false, {"fullscreen"}},
                       KeyCase{"AltEnter", {WindowEvent::Kind::kKey, WindowKey::kEnter, false, true}, false, {"fullscreen"}},
                       KeyCase{"F11held", {WindowEvent::Kind::kKey, WindowKey::kF11, false, false, true}, false, {}},
-                      KeyCase{"CtrlF5", {WindowEvent::Kind::kKey, WindowKey::kF5, true}, false, {kWritten}}),
+                      KeyCase{"CtrlF5", {WindowEvent::Kind::kKey, WindowKey::kF5, true}, false, {kWritten}},
+                      // the pace's keys, with no drawing to pace: nothing, and never kept
+                      KeyCase{"Pause", {WindowEvent::Kind::kKey, WindowKey::kPause}, false, {}},
+                      KeyCase{"F10", {WindowEvent::Kind::kKey, WindowKey::kF10}, false, {}},
+                      KeyCase{"CtrlF11", {WindowEvent::Kind::kKey, WindowKey::kF11, true}, false, {}},
+                      KeyCase{"CtrlF12", {WindowEvent::Kind::kKey, WindowKey::kF12, true}, false, {}},
+                      KeyCase{"End", {WindowEvent::Kind::kKey, WindowKey::kEnd}, false, {}},
+                      KeyCase{"F12", {WindowEvent::Kind::kKey, WindowKey::kF12}, true, {}}),
     [](const ::testing::TestParamInfo<KeyCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(AWindow, FullscreenAndBackShowTheScreenFilledAgain) {
@@ -365,4 +384,87 @@ TEST_F(AWindow, KeepsAKeyPressedWhileDrawing) {
   EXPECT_TRUE(core_->KeyWaiting());
 }
 
+// A paced drawing of 1000 evaluations over 10 s, in 5 rows and then 5 columns, on the test's
+// clock: each wait takes the system's time it needs.
+class APacedWindow : public AWindow {
+ protected:
+  void SetUp() override {
+    Open();
+    record_.clockRuns = true;
+    core_->Planned({1000, std::chrono::seconds(10), 10, 2});
+    start_ = core_->Now();
+  }
+  // How long, on the system's clock, the wait for the plan's time `at` took.
+  std::uint64_t WaitFor(std::chrono::milliseconds at, std::uint64_t workDone) {
+    const std::uint64_t before = record_.now;
+    core_->WaitUntil(start_ + at, workDone);
+    return record_.now - before;
+  }
+  // A key pressed `after` ms from now.
+  void Press(std::uint64_t after, WindowKey key, bool ctrl = false) { record_.due.push_back({record_.now + after, Key(key, ctrl)}); }
+  bool Titled(const std::string& state) const {
+    return std::find(record_.titles.begin(), record_.titles.end(), Title(state)) != record_.titles.end();
+  }
+
+  std::chrono::steady_clock::time_point start_;
+};
+
+using std::chrono::milliseconds;
+
+TEST_F(APacedWindow, WaitsForThePlansTimeTellingTheProgress) {
+  EXPECT_EQ(WaitFor(milliseconds(1000), 100), 1000U);
+  EXPECT_TRUE(Titled("drawing rows 10%"));
+  EXPECT_EQ(WaitFor(milliseconds(6000), 600), 5000U);
+  EXPECT_TRUE(Titled("drawing columns 60%"));
+  EXPECT_EQ(WaitFor(milliseconds(5000), 600), 0U) << "a time gone by is not waited for";
+  EXPECT_FALSE(core_->KeyWaiting());
+  EXPECT_EQ(record_.titles.back(), Title("finished: press any key"));
+}
+
+TEST_F(APacedWindow, PauseStopsTheClockUntilPressedAgain) {
+  Press(400, WindowKey::kPause);
+  Press(3400, WindowKey::kPause);
+  EXPECT_EQ(WaitFor(milliseconds(1000), 100), 4000U);
+  EXPECT_TRUE(Titled("drawing rows 10% (paused)"));
+  EXPECT_EQ(record_.titles.back(), Title("drawing rows 10%"));
+}
+
+TEST_F(APacedWindow, EachStepWhilePausedIsOneLinesTime) {
+  Press(500, WindowKey::kPause);
+  Press(2000, WindowKey::kF10);  // the clock from 0.5 s to 1.5 s
+  EXPECT_EQ(WaitFor(milliseconds(1000), 50), 2000U);
+  EXPECT_EQ(WaitFor(milliseconds(1400), 100), 0U);
+  Press(3000, WindowKey::kF10);  // to 2.5 s
+  EXPECT_EQ(WaitFor(milliseconds(2500), 150), 3000U);
+  Press(1000, WindowKey::kPause);
+  EXPECT_EQ(WaitFor(milliseconds(3000), 250), 1500U) << "going on from where the steps left it";
+}
+
+TEST_F(APacedWindow, FasterAndSlowerByDoublesAndHalves) {
+  record_.events = {Key(WindowKey::kF12, true)};
+  EXPECT_EQ(WaitFor(milliseconds(2000), 200), 1000U);
+  EXPECT_TRUE(Titled("pace x2"));
+  record_.events = {Key(WindowKey::kF11, true), Key(WindowKey::kF11, true)};
+  EXPECT_EQ(WaitFor(milliseconds(3000), 300), 2000U);
+  EXPECT_TRUE(Titled("pace x1/2"));
+}
+
+TEST_F(APacedWindow, EndFinishesTheDrawingAtOnceAndTheWaitGoesOn) {
+  Press(100, WindowKey::kEnd);
+  EXPECT_EQ(WaitFor(milliseconds(9000), 0), 100U);
+  EXPECT_EQ(WaitFor(milliseconds(10000), 1000), 0U);
+  EXPECT_FALSE(core_->KeyWaiting()) << "End is the window's own key";
+  record_.events = {Key(WindowKey::kPause)};
+  EXPECT_FALSE(core_->KeyWaiting());
+  record_.events = {Key(WindowKey::kOther)};
+  EXPECT_TRUE(core_->KeyWaiting());
+}
+
+TEST_F(APacedWindow, AKeyPressedWhileItDrawsEndsTheWaitOnceItIsDone) {
+  Press(300, WindowKey::kOther);
+  EXPECT_EQ(WaitFor(milliseconds(1000), 100), 1000U) << "a key does not hurry the drawing";
+  EXPECT_TRUE(core_->KeyWaiting());
+}
+
 }  // namespace
+

@@ -12,7 +12,7 @@ plots::WindowBounds given;
 void NoTracing(const plots::WindowBounds& window) { given = window; }
 
 TEST(Frame, DrawsTheBorderAndAxesInTheProgramsColourOnWhite) {
-  const plots::PlotProgram program{"frame", "", 1, NoTracing};
+  const plots::PlotProgram program{"frame", "", 1, NoTracing, {}};
   const testing_support::PlotRun run = testing_support::RunRecorded(program);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.record.opens, 1);

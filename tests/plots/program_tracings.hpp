@@ -5,6 +5,7 @@
 // the programs themselves hold only the shortcut they run.
 
 #include <array>
+#include <cstdint>
 
 #include "plots/programs.hpp"
 
@@ -16,7 +17,10 @@ struct ProgramTracings {
   const plots::PlotProgram* program;
   TraceFunction plain;
   TraceFunction proven;
+  TraceFunction counted;  // the plain loop, adding each evaluation of f it makes to plainEvaluations
 };
+
+extern std::uint64_t plainEvaluations;
 
 extern const std::array<ProgramTracings, 3> kProgramTracings;
 

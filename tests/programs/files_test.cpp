@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -501,14 +502,22 @@ TEST(HelpAndVersion, ThatCannotBeWrittenIsAnError) {
   }
 }
 
-// A run ended by TERM, INT or HUP at any moment: no temporary file is left, and the trace and
-// the snapshot are each either the earlier file or the whole new one.
+// A run ended by TERM, INT or HUP at any moment: no temporary file is left, and the trace, the
+// snapshot and the animation (where the build writes one) are each either the earlier file or
+// the whole new one.
 TEST(EndingSignals, KillingRunsAtRandomMomentsLeavesNoTemporaryFileAndEveryFileWhole) {
   const testing_support::TempFolder temp;
   const std::string& folder = temp.Path();
   const std::string trace = folder + "/trace.txt";
   const std::string png = folder + "/picture.png";
-  const std::vector<std::string> environment = {"WORLDWIN_TRACE=" + trace, "BGI_SNAPSHOT=" + png};
+  const std::string gif = folder + "/drawing.gif";
+  const bool animated = std::string_view(CURVEPLOTS_ANIMATION_WRITER) == "gif";
+  std::vector<std::string> environment = {"WORLDWIN_TRACE=" + trace, "BGI_SNAPSHOT=" + png};
+  std::set<std::string> names = {"picture.png", "trace.txt"};
+  if (animated) {
+    environment.push_back("BGI_ANIMATION=" + gif);
+    names.insert("drawing.gif");
+  }
   // The shortest of a few runs: the first, loading everything, or one the machine held up would
   // spread the signals mostly after the end.
   auto runTime = std::chrono::microseconds::max();
@@ -519,6 +528,7 @@ TEST(EndingSignals, KillingRunsAtRandomMomentsLeavesNoTemporaryFileAndEveryFileW
   }
   const std::string wholeTrace = Contents(trace);
   const std::string wholePng = Contents(png);
+  const std::string wholeGif = animated ? Contents(gif) : kEarlier;
   std::mt19937 random(17);
   // The moments spread over the run and a little after it. A run that ended before its signal
   // came shows the runs to be shorter now than that: the spread shrinks to the moment it
@@ -536,6 +546,7 @@ TEST(EndingSignals, KillingRunsAtRandomMomentsLeavesNoTemporaryFileAndEveryFileW
     SCOPED_TRACE("run " + std::to_string(run) + ", signalled after " + std::to_string(moment.count()) + " us");
     Put(trace, kEarlier);
     Put(png, kEarlier);
+    if (animated) Put(gif, kEarlier);
     testing_support::Child child({SCANPLOT_PATH, {}, environment});
     std::this_thread::sleep_for(moment);
     kill(child.Pid(), signals[run % 3]);
@@ -546,11 +557,15 @@ TEST(EndingSignals, KillingRunsAtRandomMomentsLeavesNoTemporaryFileAndEveryFileW
     } else {
       latest = moment;
     }
-    EXPECT_EQ(Names(folder), (std::set<std::string>{"picture.png", "trace.txt"}));
+    EXPECT_EQ(Names(folder), names);
     const std::string traceAfter = Contents(trace);
     const std::string pngAfter = Contents(png);
     EXPECT_TRUE(traceAfter == kEarlier || traceAfter == wholeTrace) << traceAfter.size() << " bytes";
     EXPECT_TRUE(pngAfter == kEarlier || pngAfter == wholePng) << pngAfter.size() << " bytes";
+    if (animated) {
+      const std::string gifAfter = Contents(gif);
+      EXPECT_TRUE(gifAfter == kEarlier || gifAfter == wholeGif) << gifAfter.size() << " bytes";
+    }
   }
   EXPECT_GE(interrupted, kInterrupted) << "only " << interrupted << " of " << run << " runs were ended by their signal";
 }

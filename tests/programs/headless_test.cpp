@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/display.hpp"
 #include "tests/support/png_image.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/program_paths.hpp"
 #include "tests/support/utf8_path.hpp"
 
 namespace {
@@ -22,12 +24,8 @@ using testing_support::ProcessResult;
 using testing_support::RunProcess;
 namespace fs = std::filesystem;
 
-struct Program {
-  const char* name;
-  const char* path;
-};
-
-const Program kPrograms[] = {{"bandplot", BANDPLOT_PATH}, {"scanplot", SCANPLOT_PATH}, {"fociplot", FOCIPLOT_PATH}};
+using Program = testing_support::ProgramPath;
+constexpr auto& kPrograms = testing_support::kProgramPaths;
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream file(path);
@@ -94,19 +92,27 @@ TEST(Headless, TheTraceGivesEveryWorldCallExactly) {
 }
 
 // tests/data/NAME.trace comes from tools/reference-trace.py, a model of the programs in exact
-// rational arithmetic that shares no code with them.
-TEST(Headless, EveryPointAgreesWithTheExactRationalModel) {
+// rational arithmetic that shares no code with them. At every pace: a headless run never
+// waits (at xt, fociplot's would wait for 25 minutes), and the pace changes nothing drawn.
+TEST(Headless, EveryPointAgreesWithTheExactRationalModelAtEveryPace) {
   ForEachProgram([](const Program& program, const std::string& folder) {
-    const std::string trace = folder + "/" + program.name + ".trace";
-    const ProcessResult result =
-        RunProcess({program.path, {}, {"BGI_SNAPSHOT=" + folder + "/picture.png", "WORLDWIN_TRACE=" + trace}});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    std::vector<std::string> points = Lines(trace);
-    std::erase_if(points, [](const std::string& line) { return line.rfind("WorldPutPixel ", 0) != 0; });
-    const std::vector<std::string> expected =
-        Lines(std::string(CURVEPLOTS_SOURCE_DIR) + "/tests/data/" + program.name + ".trace");
-    ASSERT_EQ(points.size(), expected.size());
-    for (std::size_t i = 0; i < points.size(); ++i) ASSERT_EQ(points[i], expected[i]) << "point " << i;
+    for (const char* pace : {"instant", "10s", "xt"}) {
+      SCOPED_TRACE(pace);
+      const std::string trace = folder + "/" + program.name + ".trace";
+      const ProcessResult result = RunProcess(
+          {program.path, {}, {"BGI_SNAPSHOT=" + folder + "/picture.png", "WORLDWIN_TRACE=" + trace, std::string("BGI_PACE=") + pace}},
+          std::chrono::seconds(120));
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+      std::vector<std::string> points = Lines(trace);
+      std::erase_if(points, [](const std::string& line) { return line.rfind("WorldPutPixel ", 0) != 0; });
+      const std::vector<std::string> expected =
+          Lines(std::string(CURVEPLOTS_SOURCE_DIR) + "/tests/data/" + program.name + ".trace");
+      ASSERT_EQ(points.size(), expected.size());
+      for (std::size_t i = 0; i < points.size(); ++i) ASSERT_EQ(points[i], expected[i]) << "point " << i;
+      EXPECT_EQ(testing_support::ComparePictures(testing_support::ReadPng(folder + "/picture.png"),
+                                                 std::string(CURVEPLOTS_SOURCE_DIR) + "/docs/" + program.name + ".png"),
+                "");
+    }
   });
 }
 
@@ -159,6 +165,14 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
       {"announce false", {snapshot, "BGI_ANNOUNCE=false"}, 1, notInitialised, {"BGI_ANNOUNCE", "'false'"}},
       {"announce 00", {snapshot, "BGI_ANNOUNCE=00"}, 1, notInitialised, {"BGI_ANNOUNCE", "'00'"}},
       {"announce yes, coloured", {snapshot, "BGI_ANNOUNCE=yes\x1B[31m"}, 1, notInitialised, {"BGI_ANNOUNCE", "'yes\\x1B[31m'"}},
+      {"pace without a unit", {snapshot, "BGI_PACE=10"}, 1, notInitialised, {"BGI_PACE: unknown value '10' (known: instant, a time"}},
+      {"pace of no time", {snapshot, "BGI_PACE=0s"}, 1, notInitialised, {"BGI_PACE", "'0s'"}},
+      {"pace in hours", {snapshot, "BGI_PACE=2h"}, 1, notInitialised, {"BGI_PACE", "'2h'"}},
+      {"pace over an hour", {snapshot, "BGI_PACE=61m"}, 1, notInitialised, {"BGI_PACE", "'61m'"}},
+      {"pace in fractions", {snapshot, "BGI_PACE=1.5s"}, 1, notInitialised, {"BGI_PACE", "'1.5s'"}},
+      {"pace signed", {snapshot, "BGI_PACE=+10s"}, 1, notInitialised, {"BGI_PACE", "'+10s'"}},
+      {"pace of an unknown PC", {snapshot, "BGI_PACE=486"}, 1, notInitialised, {"BGI_PACE", "'486'", "xt, at, 386"}},
+      {"pace in capitals", {snapshot, "BGI_PACE=XT"}, 1, notInitialised, {"BGI_PACE", "'XT'"}},
 #ifndef _WIN32  // bytes that a POSIX environment and file name pass on as they are
       {"an 8-bit control sequence", {snapshot, "BGI_ADAPTER=\x9B" "31m"}, 1, notInitialised, {"'\\x9B31m'"}},
       {"a C1 control in UTF-8", {snapshot, "BGI_ADAPTER=\xC2\x9B" "31m"}, 1, notInitialised, {"'\\xC2\\x9B31m'"}},
@@ -194,9 +208,11 @@ TEST(Headless, BadSettingsFailLoudlyBeforeDrawing) {
     for (const std::string& mention : c.errorMentions) {
       EXPECT_TRUE(result.err.find(mention) != std::string::npos || slashed.find(mention) != std::string::npos) << result.err;
     }
-    // No raw control of any kind (C0, DEL, C1) nor direction override: every message here is ASCII.
-    EXPECT_TRUE(std::all_of(result.err.begin(), result.err.end(), [](char byte) { return byte == '\n' || (byte >= ' ' && byte < 0x7F); }))
-        << result.err;
+    // No raw control of any kind (C0, DEL, C1) nor direction override: every message here is
+    // ASCII, but for the temporary folder's name (TMPDIR may hold any letter).
+    std::string own = result.err;
+    for (std::size_t at; (at = own.find(folder)) != std::string::npos;) own.replace(at, folder.size(), "FOLDER");
+    EXPECT_TRUE(std::all_of(own.begin(), own.end(), [](char byte) { return byte == '\n' || (byte >= ' ' && byte < 0x7F); })) << result.err;
     std::istringstream lines(result.err);
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(line.starts_with("bgi: ") || line.starts_with("scanplot: ")) << "not the program's own: " << line;

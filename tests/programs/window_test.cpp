@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -56,7 +59,7 @@ class InAWindow : public ::testing::Test {
 
   // The program, once its window shows; null, with the test failed, if it never does.
   std::unique_ptr<Child> Start(const char* path, std::vector<std::string> environment = {}, const std::string& folder = "") {
-    environment.insert(environment.begin(), {server_->Variable(), "BGI_ANNOUNCE=1", "BGI_SNAPSHOT=", "BGI_ADAPTER="});
+    environment.insert(environment.begin(), {server_->Variable(), "BGI_ANNOUNCE=1", "BGI_SNAPSHOT=", "BGI_ADAPTER=", "BGI_PACE=instant"});
     environment.push_back(WithoutLeakChecks());
     auto child = std::make_unique<Child>(Launch{path, {}, environment, testing_support::kNoInput, folder});
     if (child->WaitForOutput("bgi: window shown", 60s)) return child;
@@ -133,6 +136,71 @@ TEST_F(InAWindow, ShowsThePictureAtAWholeScaleAndEndsOnAKeyButNotOnShift) {
   ExpectStillWaiting(*child, window, "a modifier alone");
   server_->Type(window, "a");
   ExpectEndsWell(*child);
+}
+
+// At a pace the drawing takes that time, from the window's showing to its title's saying it is
+// done, and sleeps through it. (What it shows meanwhile: tests/plots/pace_test.cpp.)
+TEST_F(InAWindow, APacedDrawingTakesItsTimeAsleep) {
+  const auto child = Start(FOCIPLOT_PATH, {"BGI_PACE=10s"});
+  ASSERT_NE(child, nullptr);
+  const auto shown = std::chrono::steady_clock::now();
+  const double cpuAtStart = testing_support::CpuSeconds(child->Pid());  // the start's own, not the pace's
+  ASSERT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 60s)) << "the drawing never finished";
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - shown).count();
+  const double cpu = testing_support::CpuSeconds(child->Pid()) - cpuAtStart;
+  std::printf("paced fociplot: %.2f s for 10s, %.1f%% of it on a processor\n", wall, 100 * cpu / wall);
+  EXPECT_NEAR(wall, 10, 1) << "10s, within 10%";
+  EXPECT_LE(cpu, 0.1 * wall) << "a paced drawing sleeps between its frames";
+  server_->Type(WindowOf("fociplot"), "a");
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
+// The pace's keys, in the window: Pause stops the drawing where it is and goes on, Ctrl+F12
+// hurries it, End finishes it; none of them ends the wait. (Their times: window_core_test.cpp.)
+TEST_F(InAWindow, ThePacesKeysPauseHurryAndFinishTheDrawing) {
+  const auto child = Start(SCANPLOT_PATH, {"BGI_PACE=60s"});
+  ASSERT_NE(child, nullptr);
+  const Window window = WindowOf("scanplot");
+  const std::string title = "scanplot - vga 640x480 - ";
+  server_->Type(window, "Pause");
+  ASSERT_TRUE(WaitFor([&] { return server_->Title(window).ends_with("% (paused)"); })) << server_->Title(window);
+  const std::string paused = server_->Title(window);
+  EXPECT_TRUE(paused.starts_with(title + "drawing rows ")) << paused;
+  EXPECT_TRUE(child->StillRunningAfter(1500ms));
+  EXPECT_EQ(server_->Title(window), paused) << "paused, the drawing stays where it was";
+  server_->Type(window, "Pause");
+  EXPECT_TRUE(WaitFor([&] { return !server_->Title(window).ends_with("(paused)"); })) << server_->Title(window);
+  server_->Type(window, "ctrl+F12");
+  EXPECT_TRUE(WaitFor([&] { return server_->Title(window) == title + "pace x2"; })) << server_->Title(window);
+  server_->Type(window, "End");
+  EXPECT_TRUE(WaitFor([&] { return server_->AnyFinished(); }, 10s)) << "End finishes the drawing at once";
+  for (const char* key : {"Pause", "F10", "End", "ctrl+F11"}) server_->Type(window, key);
+  EXPECT_TRUE(child->StillRunningAfter(700ms)) << "the pace's keys never end the wait";
+  server_->Type(window, "a");
+  EXPECT_EQ(child->Wait(20s).exitCode, 0);
+}
+
+// The animation's frames are cut by the work, not by the clock: a window's run, instant or
+// paced, gives the bytes of a headless one.
+TEST_F(InAWindow, TheAnimationOfAWindowIsTheHeadlessOne) {
+  if (std::string_view(CURVEPLOTS_ANIMATION_WRITER) != "gif") GTEST_SKIP() << "this build writes no animation";
+  const testing_support::TempFolder temp;
+  const std::string headless = temp.Path() + "/headless.gif";
+  ASSERT_EQ(testing_support::RunProcess({SCANPLOT_PATH, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/s.png", "BGI_ANIMATION=" + headless}})
+                .exitCode,
+            0);
+  const std::string shown = temp.Path() + "/window.gif";
+  const auto child = Start(SCANPLOT_PATH, {"BGI_ANIMATION=" + shown});
+  ASSERT_NE(child, nullptr);
+  WaitUntilShown(*child);
+  server_->Type(WindowOf("scanplot"), "a");
+  ASSERT_EQ(child->Wait(20s).exitCode, 0);
+  const auto bytes = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  EXPECT_FALSE(bytes(headless).empty());
+  EXPECT_EQ(bytes(shown), bytes(headless));
 }
 
 // The window's icon is the launcher's, as the window manager reads it (_NET_WM_ICON: the width,

@@ -22,7 +22,8 @@ if [ -z "${CURVEPLOTS_INSTALLER_LOCKED:-}" ]; then
 fi
 work=$(mktemp -d)
 folder=$prefix/drive_c/Program\ Files/curveplots
-held=""
+# shellcheck source=running_fociplot.sh
+. "$(dirname "$0")/running_fociplot.sh"
 # The uninstaller runs a copy of itself from the temporary folder and returns at once: it is
 # done when the folder has gone.
 uninstall() {
@@ -35,7 +36,7 @@ uninstall() {
 # arguments with spaces), the uninstaller's exit code is its own.
 uninstall_in_place() { wine "$folder/Uninstall.exe" /S '_?=C:\Program' 'Files\curveplots' </dev/null >/dev/null 2>&1; }
 cleanup() {
-  [ -z "$held" ] || { exec 7>&-; wait "$held" 2>/dev/null || true; }
+  end_fociplot || true
   uninstall || true
   rm -rf "$work"
 }
@@ -101,17 +102,11 @@ size=$(value EstimatedSize)
 cmp -s "$work/fociplot.png" "$source/docs/fociplot.png" || fail "the installed fociplot drew a different picture"
 
 # fociplot running: a silent reinstall and a silent uninstall fail, and change nothing.
-mkfifo "$work/hold"
-wine "$keep_running" 'C:\Program Files\curveplots\bin\fociplot.exe' <"$work/hold" >"$work/held" 2>&1 &
-held=$!
-exec 7>"$work/hold"
-for _ in $(seq 300); do grep -q running "$work/held" && break; kill -0 "$held" 2>/dev/null || break; sleep 0.1; done
-grep -q running "$work/held" || fail "fociplot could not be kept running: $(cat "$work/held")"
-touch -d 2001-01-01 "$folder/README.txt"
+keep_fociplot_running
 code=0
 wine "$installer" /S </dev/null >/dev/null 2>&1 || code=$?
 [ "$code" -ne 0 ] || fail "a silent reinstall while fociplot runs reports success"
-[ "$(stat -c %Y "$folder/README.txt")" = "$(date -d 2001-01-01 +%s)" ] || fail "a reinstall while fociplot runs replaced files"
+readme_untouched || fail "a reinstall while fociplot runs replaced files"
 code=0
 uninstall_in_place || code=$?
 [ "$code" -ne 0 ] || fail "a silent uninstall while fociplot runs reports success"
@@ -119,9 +114,7 @@ for file in bin/fociplot.exe bin/bandplot.exe README.txt; do
   [ -f "$folder/$file" ] || fail "an uninstall while fociplot runs removed $file"
 done
 wine reg query "$key" >/dev/null 2>&1 || fail "an uninstall while fociplot runs took curveplots from Apps"
-exec 7>&-
-wait "$held" || fail "fociplot was not ended"
-held=""
+end_fociplot || fail "fociplot was not ended"
 
 # Ended, it goes with everything of ours.
 uninstall || fail "the uninstaller left the programs behind"

@@ -13,47 +13,10 @@
 set -euo pipefail
 bin=$1
 close_window=$2
-export WINEDEBUG=-all
-export LC_ALL=C.UTF-8  # wine finds a file name outside ASCII only through a UTF-8 locale
-# A wine prefix of its own: wine's desktop lives on the X server of the first window, and this
-# one goes when the test ends. One test at a time uses it; its wine server ends with the test.
-export WINEPREFIX=${XDG_CACHE_HOME:-$HOME/.cache}/curveplots/wine-window
-mkdir -p "$(dirname "$WINEPREFIX")"
-# The lock is held by flock itself, not by a descriptor that Xvfb and wine's servers would
-# inherit: a server outliving a killed test must not keep every later test waiting.
-if [ -z "${CURVEPLOTS_WINE_WINDOW_LOCKED:-}" ]; then
-  CURVEPLOTS_WINE_WINDOW_LOCKED=1 exec flock --close "$WINEPREFIX.lock" "$0" "$@"
-fi
-work=$(mktemp -d)
-server=""
 program_pid=""
-cleanup() {
-  [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  [ -z "$server" ] || kill "$server" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-# An X server of SIZE (WIDTHxHEIGHT) in place of the last one, with a wine server of its own:
-# wine's desktop stays on the X server its first window opened on.
-open_display() {
-  wineserver -k 2>/dev/null || true  # also one left by a test that was killed
-  [ -z "$server" ] || { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; }
-  rm -f "$work/display"
-  Xvfb -displayfd 4 -screen 0 "$1x24" -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-  server=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -1 "$work/display")"
-  wineserver -p
-}
-mkdir -p "$WINEPREFIX"
+end_test() { [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true; }
+# shellcheck source=own_wine_desktop.sh
+. "$(dirname "$0")/own_wine_desktop.sh" wine-window "$@"
 open_display 2560x1600
 wineboot --init >/dev/null 2>&1  # makes the prefix the first time
 
@@ -69,7 +32,7 @@ within() {
 # returns once the window shows, its X id in $window.
 start() {
   local program=$1 adapter=$2 folder=${3:-$bin}
-  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_ADAPTER=$adapter exec wine "$folder/$program.exe" </dev/null >/dev/null 2>"$work/said") &
+  (cd "$work" && BGI_ANNOUNCE=1 BGI_SNAPSHOT= BGI_PACE=${pace:-instant} BGI_ADAPTER=$adapter exec wine "$folder/$program.exe" </dev/null >/dev/null 2>"$work/said") &
   program_pid=$!
   within 60 grep -q "bgi: window shown" "$work/said" || fail "$program: the window never showed: $(cat "$work/said")"
   window=$(xdotool search --name "^$program - " | head -1)
@@ -117,9 +80,13 @@ shows_headless_picture() {
   start "$program" "$adapter"
   [ "$(geometry)" = "${width}x$height" ] || fail "$program on $adapter: the window is $(geometry), not ${width}x$height"
   # Drawing may still be going on when the window first shows.
-  within 30 sh -c "import -window $window '$work/shot.png' && convert '$work/shot.png' -sample '$size!' '$work/sampled.png' &&
-                   [ \"\$(compare -metric AE '$work/sampled.png' '$work/headless.png' null: 2>&1)\" = 0 ]" ||
-    fail "$program on $adapter: the window does not show the headless picture"
+  within 30 sampled_shot_is "$size" "$work/headless.png" || fail "$program on $adapter: the window does not show the headless picture"
+}
+
+# Whether the window's content, sampled down to SIZE, is the picture PNG.
+sampled_shot_is() {
+  import -window "$window" "$work/shot.png" && convert "$work/shot.png" -sample "$1!" "$work/sampled.png" &&
+    [ "$(compare -metric AE "$work/sampled.png" "$2" null: 2>&1)" = 0 ]
 }
 
 # How many columns and how many rows of the picture are over a third the frame's grey.
@@ -130,7 +97,11 @@ frame_lines() {
             -compress none pgm:- | tail -n +4 | tr ' ' '\n' | awk '$1 > 85' | wc -l
   done | paste -sd ' '
 }
-export -f frame_lines
+
+# Whether the window shows the same lines of the frame as the picture PNG.
+shows_the_frame_of() {
+  import -window "$window" "$work/small.png" && [ "$(frame_lines "$work/small.png")" = "$(frame_lines "$1")" ]
+}
 
 # 90% of 2560 x 1600 holds the VGA screen three times (1440 rows), and with the window's frame
 # the whole display does, as in the SDL window; and the EGA's 350 rows, 10000 high to 7750
@@ -174,7 +145,7 @@ shots | while read -r written_shot; do rm -f "$(winepath -u "$written_shot")"; d
 # each over a third of the picture) are all there at 400 x 300, as in the headless picture.
 xdotool windowsize "$window" 400 300
 becomes 400x300 "fociplot, made smaller"
-within 10 bash -c "import -window $window '$work/small.png' && [ \"\$(frame_lines '$work/small.png')\" = '$(frame_lines "$work/headless.png")' ]" ||
+within 10 shows_the_frame_of "$work/headless.png" ||
   fail "fociplot at 400 x 300: $(frame_lines "$work/small.png") of the frame's lines show, not $(frame_lines "$work/headless.png")"
 xdotool key a
 ends_well 20 "fociplot, a key pressed"
@@ -183,6 +154,24 @@ shows_headless_picture scanplot ega 1920 1355
 xdotool windowfocus --sync "$window"
 xdotool key Return
 ends_well 20 "scanplot, a key pressed"
+
+# At a pace, Pause stops the drawing and End finishes it; neither ends the wait.
+pace=60s start scanplot vga
+xdotool windowfocus --sync "$window"
+for modifier in shift ctrl shift ctrl shift ctrl shift ctrl; do  # wine's few seconds before keys
+  xdotool key "$modifier"
+  sleep 0.5
+done
+xdotool key Pause
+within 10 sh -c "xdotool getwindowname $window | grep -q '^scanplot - vga 640x480 - drawing rows [0-9]*% (paused)\$'" ||
+  fail "Pause: the title is '$(xdotool getwindowname "$window")'"
+xdotool key End
+within 10 titled "scanplot - vga 640x480 - finished: press any key" || fail "End: the title is '$(xdotool getwindowname "$window")'"
+xdotool key Pause
+sleep 1
+kill -0 "$program_pid" 2>/dev/null || fail "the pace's keys ended the wait"
+xdotool key a
+ends_well 20 "scanplot at a pace, a key pressed"
 
 # Closed as its close button closes it.
 start scanplot vga
@@ -248,7 +237,7 @@ IFS=x read -r width height < <(geometry)
   fail "fociplot on 600 x 400: the window's inside is ${width}x$height at $x,$y, not within the display with its frame"
 [ $((width * 3 - height * 4)) -ge -4 ] && [ $((width * 3 - height * 4)) -le 4 ] ||
   fail "fociplot on 600 x 400: the window's inside ${width}x$height is not 4:3"
-within 30 bash -c "import -window $window '$work/small.png' && [ \"\$(frame_lines '$work/small.png')\" = '$(frame_lines "$work/headless.png")' ]" ||
+within 30 shows_the_frame_of "$work/headless.png" ||
   fail "fociplot on 600 x 400: $(frame_lines "$work/small.png") of the frame's lines show"
 wine "$close_window" fociplot >/dev/null || fail "cannot close the window"
 ends_well 20 "fociplot on 600 x 400, its window closed"

@@ -74,7 +74,7 @@ for program in "${programs[@]}"; do
   exe=$top/bin/$program.exe
   wrestool -x --type=group_icon "$exe" >"$work/$program.ico" 2>/dev/null && [ -s "$work/$program.ico" ] ||
     fail "$program.exe has no icon"
-  sizes=$(identify "$work/$program.ico" | sed -n 's/^[^ ]* [A-Z]* \([0-9]*\)x[0-9]* .*/\1/p' | sort -n | tr '\n' ' ')
+  sizes=$(identify -format '%w\n' "$work/$program.ico" | sort -n | tr '\n' ' ')
   [ "$sizes" = "16 24 32 48 64 96 128 256 " ] || fail "$program.exe's icon has the sizes $sizes"
   said=$(wrestool -x --raw --type=version "$exe" | strings -el)  # each name, then its value
   for field in ProductVersion FileVersion; do

@@ -22,7 +22,7 @@ constexpr WORD kIcon = 1;  // the program's icon, in its resources
 constexpr WPARAM kModifiers[] = {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
                                  VK_LMENU, VK_RMENU,   VK_LWIN, VK_RWIN,   VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
 constexpr WPARAM kEnter[] = {VK_RETURN};
-constexpr KeyCodes<WPARAM> kKeys{kModifiers, kEnter, VK_F5, VK_F11};
+constexpr KeyCodes<WPARAM> kKeys{kModifiers, kEnter, VK_F5, VK_F10, VK_F11, VK_F12, VK_PAUSE, VK_END};
 
 [[noreturn]] void Fail(const char* what) {
   throw Device::Unavailable(std::string(what) + " (error " + std::to_string(GetLastError()) + ")", HeadlessHint());

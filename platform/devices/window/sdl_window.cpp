@@ -24,7 +24,7 @@ namespace {
 constexpr SDL_Keycode kModifiers[] = {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL,    SDLK_RCTRL,       SDLK_LALT,        SDLK_RALT,
                                       SDLK_LGUI,   SDLK_RGUI,   SDLK_MODE,     SDLK_CAPSLOCK,    SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK};
 constexpr SDL_Keycode kEnter[] = {SDLK_RETURN, SDLK_KP_ENTER};
-constexpr KeyCodes<SDL_Keycode> kKeys{kModifiers, kEnter, SDLK_F5, SDLK_F11};
+constexpr KeyCodes<SDL_Keycode> kKeys{kModifiers, kEnter, SDLK_F5, SDLK_F10, SDLK_F11, SDLK_F12, SDLK_PAUSE, SDLK_END};
 
 // Wayland only where a wayland session says so: probing it elsewhere makes the library print
 // its own complaint about the session. The user's SDL_VIDEODRIVER, if any, is kept.
