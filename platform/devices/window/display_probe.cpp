@@ -88,8 +88,12 @@ Answer AskOnSocket(const std::string& place, std::span<const unsigned char> open
   }
   short happened = 0;
   if (!Await(fd, POLLIN, deadline, happened)) return Answer::kSilent;
-  unsigned char first = 0;
-  return (happened & POLLIN) != 0 && recv(fd, &first, 1, MSG_DONTWAIT) == 1 ? Answer::kAnswered : Answer::kRefused;
+  // All of the answer that has come is read: a socket closed on unread data ends the
+  // server's side of it as a reset, not as a client that left.
+  std::array<unsigned char, 4096> answer{};
+  bool answered = false;
+  while ((happened & POLLIN) != 0 && recv(fd, answer.data(), answer.size(), MSG_DONTWAIT) > 0) answered = true;
+  return answered ? Answer::kAnswered : Answer::kRefused;
 }
 
 // The connection's setup alone, one exchange with the server, as the child below makes it.
