@@ -1,8 +1,8 @@
 # What `cmake --install` puts under the prefix, and the Debian package (on Windows, the zip)
 # made of it: the programs in bin/, the window module (where there is one) at
 # CURVEPLOTS_WINDOW_MODULE where they look for it, a man page, a launcher, icons and an
-# AppStream entry each, and in share/doc/curveplots/ (on Windows, at the top) the README with
-# the pictures, the licence and the changelog. Pages and changelog are compressed as Debian
+# AppStream entry each, and in share/doc/curveplots/ (on Windows, at the top) the README (its
+# users' parts) with the pictures, the licence and the changelog. Pages and changelog are compressed as Debian
 # wants them (gzip -9n: no name or time inside, so the same sources give the same files); on
 # Windows the texts are plain text files, the README one of its own for Windows users.
 
@@ -43,7 +43,19 @@ list(TRANSFORM CURVEPLOTS_PROGRAMS PREPEND docs/ OUTPUT_VARIABLE pictures)
 list(TRANSFORM pictures APPEND .png)
 install(FILES ${pictures} DESTINATION ${doc_folder}/docs)
 if(NOT WIN32)
-  install(FILES README.md cmake/debian/copyright DESTINATION ${doc_folder})
+  # The README as those who run the programs read it (cmake/text_file.cmake): without the
+  # parts for the sources, and links only to what the package holds beside it.
+  list(TRANSFORM CURVEPLOTS_PROGRAMS PREPEND docs/ OUTPUT_VARIABLE held)
+  list(TRANSFORM held APPEND .png)
+  list(JOIN held "," held)
+  add_custom_command(
+    OUTPUT user-readme/README.md
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/README.md -DOUTPUT=user-readme/README.md
+            -DFOR_USERS=ON -DHELD=${held} -P ${PROJECT_SOURCE_DIR}/cmake/text_file.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/text_file.cmake
+    VERBATIM)
+  add_custom_target(curveplots_user_readme ALL DEPENDS user-readme/README.md)
+  install(FILES ${PROJECT_BINARY_DIR}/user-readme/README.md cmake/debian/copyright DESTINATION ${doc_folder})
 endif()
 
 # The changelog names each version and who made it: its latest entry must be this version,
@@ -58,7 +70,7 @@ if(NOT latest_version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "${changelog} begins with version ${latest_version}, not ${PROJECT_VERSION}: add an entry")
 endif()
 if(WIN32)
-  # Text files as Windows reads them (cmake/windows/text_file.cmake): CR LF line ends; the
+  # Text files as Windows reads them (cmake/text_file.cmake): CR LF line ends; the
   # licence (the LICENSE itself) and the changelog as .txt files, and a README.txt of its own
   # for Windows users (cmake/windows/README.txt.in).
   configure_file(cmake/windows/README.txt.in ${PROJECT_BINARY_DIR}/windows-text/README.in.txt @ONLY)
@@ -70,8 +82,8 @@ if(WIN32)
     set(text ${PROJECT_BINARY_DIR}/windows-text/${name})
     add_custom_command(
       OUTPUT ${text}
-      COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${text} -P ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
-      DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/windows/text_file.cmake
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${text} -DLINE_ENDS=CRLF -P ${PROJECT_SOURCE_DIR}/cmake/text_file.cmake
+      DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/text_file.cmake
       VERBATIM)
     list(APPEND windows_texts ${text})
   endforeach()

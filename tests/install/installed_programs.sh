@@ -2,7 +2,7 @@
 # Installs a build into a fresh prefix and packs it as a Debian package, then runs the
 # programs headless from both, which must draw the committed pictures exactly; and checks in
 # the package what a desktop needs of them: launchers, icons, AppStream entries, man pages,
-# --version, --help and the licence.
+# --version, --help, the licence and a README for users.
 #   installed_programs.sh BUILD_DIR SOURCE_DIR WINDOW_MODULE PROGRAM...
 # WINDOW_MODULE is the module's place under the build and under a prefix alike.
 set -euo pipefail
@@ -116,4 +116,16 @@ done
 copyright=$root/share/doc/curveplots/copyright
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$copyright" || fail "the copyright file is not machine-readable"
 grep -q "^License: Expat$" "$copyright" || fail "the copyright file names no licence"
-echo "installed and packaged programs draw the pictures exactly; the package has launchers, icons, AppStream entries, man pages and a licence"
+# The README the package holds is for those who run the programs: no command of the sources'
+# tools/, and every link or picture it shows is to a file the package holds beside it.
+doc=$root/share/doc/curveplots
+readme=$doc/README.md
+grep -q "^### Settings$" "$readme" && grep -q "^## Installing$" "$readme" || fail "the package's README lacks the users' sections"
+! grep -n "tools/" "$readme" || fail "the package's README names the sources' tools/"
+! grep -n "<!--" "$readme" || fail "the package's README keeps the sources' marks"
+while read -r target; do
+  file=${target%%#*}
+  [[ $target =~ ^[a-z]+: || -z $file || -f $doc/$file ]] || fail "the package's README links to $target, which the package does not hold"
+done < <(grep -o '\]([^)]*)' "$readme" | sed 's/^](//; s/)$//')
+grep -q '](docs/fociplot.png)' "$readme" || fail "the package's README shows no picture"
+echo "installed and packaged programs draw the pictures exactly; the package has launchers, icons, AppStream entries, man pages, a licence and a README for users"

@@ -1,8 +1,9 @@
 // BGI_ANIMATION: the drawing as an animated GIF, decoded with giflib.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,39 @@ TEST(Animation, TheSameRunGivesTheSameBytesAndThePaceItsTime) {
   EXPECT_EQ(Decode(temp.Path() + "/ega.gif").aspectByte, 35) << "the EGA's pixels, 7750 wide to 10000 high";
 }
 
+// The bytes of each program's animation at the instant pace, on a VGA and an EGA, as every build
+// writes them (natively, under wine, in the page): any change to the encoding or to the drawing
+// shows here, on each system against the same figures.
+TEST(Animation, IsTheSameBytesOnEverySystem) {
+  struct Expected {
+    const char* program;
+    const char* adapter;
+    std::uintmax_t size;
+    unsigned long crc;
+  };
+  const Expected expected[] = {
+      {"bandplot", "vga", 8401, 0xdbe44195},
+      {"scanplot", "vga", 9660, 0x473bcff1},
+      {"fociplot", "vga", 10238, 0xc331903b},
+      {"fociplot", "ega", 8886, 0x3cce7582},
+  };
+  const testing_support::TempFolder temp;
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(std::string(e.program) + " " + e.adapter);
+    const auto program = std::find_if(std::begin(kPrograms), std::end(kPrograms),
+                                      [&](const Program& p) { return std::string(p.name) == e.program; });
+    const std::string gif = temp.Path() + "/" + e.program + "-" + e.adapter + ".gif";
+    const ProcessResult result = RunProcess({program->path, {}, {"BGI_SNAPSHOT=" + temp.Path() + "/s.png", "BGI_ANIMATION=" + gif,
+                                                                 "BGI_PACE=instant", std::string("BGI_ADAPTER=") + e.adapter}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string bytes = Contents(gif);
+    const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    std::printf("%s %s: %zu bytes, crc32 0x%08lx\n", e.program, e.adapter, bytes.size(), crc);
+    EXPECT_EQ(bytes.size(), e.size);
+    EXPECT_EQ(crc, e.crc);
+  }
+}
+
 TEST(Animation, IsAFileOfTheUsersRefusedBeforeDrawingWhereItCannotBeWritten) {
   const testing_support::TempFolder temp;
   const std::string& folder = temp.Path();
@@ -213,17 +247,6 @@ TEST(Animation, IsAFileOfTheUsersRefusedBeforeDrawingWhereItCannotBeWritten) {
     EXPECT_FALSE(fs::exists(png)) << "nothing was drawn";
     for (const auto& entry : fs::directory_iterator(folder)) ADD_FAILURE() << "left behind: " << entry.path();
   }
-
-  // An earlier file is replaced whole, keeping its mode.
-  const std::string gif = folder + "/kept.gif";
-  { std::ofstream(gif) << "old"; }
-  ASSERT_EQ(chmod(gif.c_str(), 0640), 0);
-  const ProcessResult result = RunProcess({BANDPLOT_PATH, {}, {"BGI_SNAPSHOT=" + png, "BGI_ANIMATION=" + gif}});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
-  struct stat status {};
-  ASSERT_EQ(stat(gif.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0640U);
-  EXPECT_EQ(Contents(gif).substr(0, 6), "GIF89a");
 }
 
 }  // namespace

@@ -768,6 +768,34 @@ TEST(ASilentDisplay, FailsAsNoDisplayDoes) {
   }
 }
 
+// A compositor that takes the connection and never answers: the same, whether the session
+// names its socket by a path or in its runtime folder.
+TEST(ASilentCompositor, FailsWithinTheTime) {
+  const testing_support::TempFolder temp;
+  const std::string path = temp.Path() + "/wayland-silent";
+  sockaddr_un address{};
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  ASSERT_EQ(listen(listening, 8), 0);
+  const std::vector<std::vector<std::string>> sessions = {
+      {"WAYLAND_DISPLAY=" + path},
+      {"WAYLAND_DISPLAY=wayland-silent", "XDG_RUNTIME_DIR=" + temp.Path()},
+  };
+  for (const std::vector<std::string>& session : sessions) {
+    SCOPED_TRACE(session.front());
+    std::vector<std::string> environment = {"DISPLAY=", "SDL_VIDEODRIVER=", "BGI_SNAPSHOT=", "LSAN_OPTIONS="};
+    environment.insert(environment.end(), session.begin(), session.end());
+    const testing_support::ProcessResult result = testing_support::RunProcess({FOCIPLOT_PATH, {}, environment}, 60s);
+    ASSERT_FALSE(result.timedOut) << "still waiting for the silent compositor after a minute";
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "bgi: no display to open a window on (the display server did not answer within 5 s)");
+  }
+  close(listening);
+}
+
 // The window tests themselves, where no window can appear: they fail with a message, and
 // their X server goes with them.
 TEST(WindowTestsWithoutAWindow, FailCleanlyAndStopTheirXServer) {

@@ -221,7 +221,7 @@ describe('touch and pointer', () => {
     const page = await touchPage({ program: 'scanplot', trace: '1' });
     assert.equal(await waitForStatus(page, [tapToEnd]), tapToEnd);
     const heights = await page.$$eval('a:not([hidden]), button, select', (links) => links.map((a) => a.getBoundingClientRect().height));
-    assert.equal(heights.length, 15);  // program, adapter and scale links, the pace, its three controls, run again, save and fullscreen
+    assert.equal(heights.length, 16);  // program, adapter and scale links, the pace, its three controls, run again, the two saves and fullscreen
     assert.ok(heights.every((height) => height >= 44), `link heights ${heights}`);
     await page.tap('#status');
     await pause(pollMs);
@@ -404,6 +404,33 @@ describe('the controls', () => {
       await page.keyboard.press('x');
       await waitForStatus(page, ['ended']);
       assert.equal(await page.$eval('#save', (button) => button.disabled), true, 'nothing to save once the program has ended');
+    } finally {
+      await page.close();
+      rmSync(downloads, { recursive: true, force: true });
+    }
+  });
+
+  test('the save animation control downloads the headless GIF file once the program has ended', async (t) => {
+    const gif = join(pictures, 'scanplot-vga.gif');
+    const run = spawnSync(join(native, 'bin', 'scanplot'), {
+      env: { ...process.env, BGI_ADAPTER: 'vga', BGI_SNAPSHOT: join(pictures, 'scanplot-vga-animated.png'), BGI_ANIMATION: gif },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    assert.equal(run.status, 0, `native scanplot failed: ${run.stderr}`);
+    const downloads = mkdtempSync(join(tmpdir(), 'curveplots-downloads-'));
+    const page = await openPage(session, { program: 'scanplot', adapter: 'vga' }, [finished]);
+    try {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+      assert.equal(await page.$eval('#save-animation', (button) => button.disabled), true, 'nothing to save while the program waits');
+      await page.keyboard.press('x');
+      await waitForStatus(page, ['ended']);
+      await page.click('#save-animation');
+      const saved = join(downloads, 'scanplot-vga.gif');
+      for (let waited = 0; !existsSync(saved) && waited < 10000; waited += 100) await pause(100);
+      const bytes = readFileSync(saved);
+      t.diagnostic(`scanplot-vga.gif: ${bytes.length} bytes from the page`);
+      assert.ok(bytes.equals(readFileSync(gif)), 'the same bytes as the headless run');
     } finally {
       await page.close();
       rmSync(downloads, { recursive: true, force: true });

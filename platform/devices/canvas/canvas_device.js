@@ -5,14 +5,15 @@
 // its events "open" (detail: the pixels' proportions) and "show" (new pixels), and answers
 // its event "save" with "saved" (detail: the PNG file's bytes, or why it could not be made).
 // Module.writtenText(path) gives the page the text of a file the program wrote (its trace), or
-// null. What the page reads (the details, the times in the pixels' dataset, writtenText) is
-// named in quotes, so that the minifier keeps the names. While a paced drawing goes on, the
-// pixels' canvas takes the event "pace" (detail: 'pause', 'step', 'finish', 'slower' or
-// 'faster'), and the page's own keys do the same: Pause, F8, End, F2 and F4. They are not
-// the program's keys and never end its wait; once the drawing is finished, they are keys like any other.
+// null; Module.writtenBytes(path) its bytes (its animation). What the page reads (the details,
+// the times in the pixels' dataset, writtenText, writtenBytes) is named in quotes, so that the
+// minifier keeps the names. While a paced drawing goes on, the pixels' canvas takes the event
+// "pace" (detail: 'pause', 'step', 'finish', 'slower' or 'faster'), and the page's own keys do
+// the same: Pause, F8, End, F2 and F4. They are not the program's keys and never end its wait;
+// once the drawing is finished, they are keys like any other.
 mergeInto(LibraryManager.library, {
   $CanvasScreen__deps: ['$FS'],
-  $CanvasScreen__postset: 'CanvasScreen.listen(); Module["noInitialRun"] = true; addOnPostRun(CanvasScreen.runMain); Module["writtenText"] = CanvasScreen.writtenText;',
+  $CanvasScreen__postset: 'CanvasScreen.listen(); Module["noInitialRun"] = true; addOnPostRun(CanvasScreen.runMain); Module["writtenText"] = CanvasScreen.writtenText; Module["writtenBytes"] = CanvasScreen.writtenBytes;',
   $CanvasScreen: {
     keys: 0,
     wake: null,
@@ -72,6 +73,9 @@ mergeInto(LibraryManager.library, {
 
     writtenText: function(path) {
       return FS.analyzePath(path).exists ? FS.readFile(path, { encoding: 'utf8' }) : null;
+    },
+    writtenBytes: function(path) {
+      return FS.analyzePath(path).exists ? FS.readFile(path) : null;
     },
 
     control: function(name) {

@@ -121,9 +121,19 @@ class SdlWindow : public WindowSystem, NonCopyable {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height);
       textureSize_ = {picture.width, picture.height};
+      if (texture_ != nullptr) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);  // opaque: copied, not blended
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Black round the picture only where it leaves some of the window uncovered: clearing
+    // what the picture covers anyway costs a pass over the window's pixels.
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool covered = texture_ != nullptr && picture.left <= 0 && picture.top <= 0 && picture.left + picture.across * picture.width >= width &&
+                         picture.top + picture.down * picture.height >= height;
+    if (!covered) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
     if (texture_ != nullptr) {
       SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * static_cast<int>(sizeof(std::uint32_t)));
       const SDL_Rect target{picture.left, picture.top, picture.across * picture.width, picture.down * picture.height};

@@ -1,0 +1,62 @@
+# Writes INPUT to OUTPUT as a text a package ships.
+#   cmake -DINPUT=FILE -DOUTPUT=FILE [-DLINE_ENDS=CRLF] [-DFOR_USERS=ON -DHELD=PATH,...] -P text_file.cmake
+# LINE_ENDS=CRLF: Windows line ends. FOR_USERS: the README as a package holds it, for the
+# people who run the programs: without the parts for those working on the sources (between
+# "<!-- source only -->" and "<!-- end of source only -->"), and with each link or image to a
+# file the package does not hold beside it (HELD, paths relative to OUTPUT's folder) as plain
+# text, its words only (a picture, nothing).
+cmake_minimum_required(VERSION 3.25)
+file(READ ${INPUT} text)
+string(REPLACE "," ";" HELD "${HELD}")
+string(REPLACE "\r\n" "\n" text "${text}")
+
+if(FOR_USERS)
+  set(begin "<!-- source only -->\n")
+  set(end "<!-- end of source only -->\n")
+  string(LENGTH "${end}" end_length)
+  while(TRUE)
+    string(FIND "${text}" "${begin}" first)
+    if(first EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${text}" ${first} -1 rest)
+    string(FIND "${rest}" "${end}" last)
+    if(last EQUAL -1)
+      message(FATAL_ERROR "${INPUT}: a part for the sources is not ended by ${end}")
+    endif()
+    math(EXPR after "${last} + ${end_length}")
+    string(SUBSTRING "${text}" 0 ${first} before)
+    string(SUBSTRING "${rest}" ${after} -1 rest)
+    set(text "${before}${rest}")
+  endwhile()
+  set(link_pattern "!?\\[[^]]*\\]\\([^)]*\\)")
+  set(kept "")
+  while(TRUE)
+    string(REGEX MATCH "${link_pattern}" link "${text}")
+    if(link STREQUAL "")
+      break()
+    endif()
+    string(FIND "${text}" "${link}" at)
+    string(SUBSTRING "${text}" 0 ${at} before)
+    string(LENGTH "${link}" length)
+    math(EXPR after "${at} + ${length}")
+    string(SUBSTRING "${text}" ${after} -1 text)
+    string(REGEX REPLACE "^!?\\[([^]]*)\\]\\(([^)]*)\\)$" "\\1" words "${link}")
+    string(REGEX REPLACE "^!?\\[([^]]*)\\]\\(([^)]*)\\)$" "\\2" target "${link}")
+    string(REGEX REPLACE "#.*" "" file "${target}")
+    if(target MATCHES "^[a-z]+:" OR file STREQUAL "" OR file IN_LIST HELD)
+      string(APPEND kept "${before}${link}")
+    elseif(NOT link MATCHES "^!")
+      string(APPEND kept "${before}${words}")
+    else()
+      string(APPEND kept "${before}")  # a picture it does not hold says nothing in words
+    endif()
+  endwhile()
+  # A blank line left on either side of what was dropped counts once.
+  string(REGEX REPLACE "\n\n\n+" "\n\n" text "${kept}${text}")
+endif()
+
+if(LINE_ENDS STREQUAL "CRLF")
+  string(REPLACE "\n" "\r\n" text "${text}")
+endif()
+file(WRITE ${OUTPUT} "${text}")
