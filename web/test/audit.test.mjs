@@ -49,6 +49,7 @@ describe('axe-core', () => {
   const finished = 'finished: press a key (not Tab, F5, F11 or Ctrl/Alt/Meta)';
   const pages = [
     { name: 'drawing finished and trace offered', query: 'pace=instant&program=fociplot&adapter=ega&trace=1', status: (touch) => finished + (touch ? ' or tap the screen' : '') },
+    { name: 'the three side by side, finished', query: 'pace=instant&program=all', status: () => 'finished: all three' },
     { name: 'the program\'s error shown', query: 'program=bandplot&adapter=cga', status: () => 'ended: exit 1' },
   ];
   for (const [name, viewport] of Object.entries(viewports)) {

@@ -221,7 +221,7 @@ describe('touch and pointer', () => {
     const page = await touchPage({ program: 'scanplot', trace: '1' });
     assert.equal(await waitForStatus(page, [tapToEnd]), tapToEnd);
     const heights = await page.$$eval('a:not([hidden]), button, select', (links) => links.map((a) => a.getBoundingClientRect().height));
-    assert.equal(heights.length, 16);  // program, adapter and scale links, the pace, its three controls, run again, the two saves and fullscreen
+    assert.equal(heights.length, 17);  // program (and all three), adapter and scale links, the pace, its three controls, run again, the two saves and fullscreen
     assert.ok(heights.every((height) => height >= 44), `link heights ${heights}`);
     await page.tap('#status');
     await pause(pollMs);
