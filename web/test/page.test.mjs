@@ -103,22 +103,24 @@ after(async () => {
 // Drawing takes a fraction of a second, too short to press a key from here in time: the
 // page itself sends the event the first time the program gives it a turn while drawing. The
 // browser runs as on a slow machine, so that the drawing lasts several frames.
+// Sends the event as soon as the status says the program draws. The drawing is paced to take
+// a second, so that the event comes while it draws however busy the machine is.
 async function sendWhileDrawing(page, program, event, key = 'q') {
-  await page.emulateCPUThrottling(6);
   await page.evaluateOnNewDocument((name, key) => {
     window.statusLog = [];
     document.addEventListener('DOMContentLoaded', () => {
       const element = document.getElementById('status');
       new MutationObserver(() => {
-        window.statusLog.push(element.textContent);
-        if (element.textContent !== 'drawing' || window.sentMs) return;
+        const said = element.textContent.startsWith('drawing') ? 'drawing' : element.textContent;
+        if (said !== window.statusLog.at(-1)) window.statusLog.push(said);
+        if (said !== 'drawing' || window.sentMs) return;
         window.sentMs = performance.now();
         const target = name === 'keydown' ? window : document.getElementById('screen');
         target.dispatchEvent(name === 'keydown' ? new KeyboardEvent('keydown', { key }) : new MouseEvent('click', { bubbles: true }));
       }).observe(element, { childList: true, characterData: true, subtree: true });
     });
   }, event, key);
-  await page.goto(`${session.url}?pace=instant&program=${program}`);
+  await page.goto(`${session.url}?pace=1s&program=${program}`);
 }
 
 async function timesOf(page) {
