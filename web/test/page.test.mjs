@@ -412,15 +412,18 @@ describe('the controls', () => {
     }
   });
 
-  test('the save animation control downloads the headless GIF file once the program has ended', async (t) => {
+  test('the save animation control downloads the headless GIF file once the program has ended; at once, only where asked for', async (t) => {
     const gif = join(pictures, 'scanplot-vga.gif');
     const run = spawnSync(join(native, 'bin', 'scanplot'), {
       env: { ...process.env, BGI_ADAPTER: 'vga', BGI_SNAPSHOT: join(pictures, 'scanplot-vga-animated.png'), BGI_ANIMATION: gif },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     assert.equal(run.status, 0, `native scanplot failed: ${run.stderr}`);
+    const unasked = await openPage(session, { program: 'scanplot', adapter: 'vga', pace: 'instant' }, [finished]);
+    assert.equal(await unasked.$eval('#save-animation', (button) => button.hidden), true, 'no animation recorded at once unless asked for');
+    await unasked.close();
     const downloads = mkdtempSync(join(tmpdir(), 'curveplots-downloads-'));
-    const page = await openPage(session, { program: 'scanplot', adapter: 'vga' }, [finished]);
+    const page = await openPage(session, { program: 'scanplot', adapter: 'vga', pace: 'instant', animation: '1' }, [finished]);
     try {
       const cdp = await page.createCDPSession();
       await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
