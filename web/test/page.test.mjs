@@ -220,7 +220,7 @@ describe('touch and pointer', () => {
   }
 
   test('on a touch screen the status says how to end, a tap on the screen ends the wait, and every link and button is 44 pixels tall', async () => {
-    const page = await touchPage({ program: 'scanplot', trace: '1' });
+    const page = await touchPage({ program: 'scanplot', trace: '1', animation: '1' });
     assert.equal(await waitForStatus(page, [tapToEnd]), tapToEnd);
     const heights = await page.$$eval('a:not([hidden]), button, select', (links) => links.map((a) => a.getBoundingClientRect().height));
     assert.equal(heights.length, 17);  // program (and all three), adapter and scale links, the pace, its three controls, run again, the two saves and fullscreen
