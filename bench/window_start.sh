@@ -12,7 +12,7 @@ bare=$build/bench/bare_window
 for needed in "$program" "$bare"; do
   [ -x "$needed" ] || { echo "window_start: $needed is missing (build the benchmarks of a window build)" >&2; exit 1; }
 done
-for tool in Xvfb openbox; do
+for tool in Xvfb openbox xprop; do
   command -v "$tool" >/dev/null || { echo "window_start: $tool is needed (tools/install-deps)" >&2; exit 1; }
 done
 work=$(mktemp -d)
@@ -32,9 +32,11 @@ exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$work/display")
 unset WAYLAND_DISPLAY
-openbox --sm-disable >/dev/null 2>&1 &
+# openbox runs its start command once it takes windows in, well after it names itself the
+# manager: a window mapped before then may never be mapped at all.
+openbox --sm-disable --startup "xprop -root -f _CURVEPLOTS_MANAGER_READY 32c -set _CURVEPLOTS_MANAGER_READY 1" >/dev/null 2>&1 &
 pids+=($!)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
+until xprop -root _CURVEPLOTS_MANAGER_READY 2>/dev/null | grep -q '= 1'; do sleep 0.05; done
 
 # Milliseconds from exec to the line, the program ended after it.
 mkfifo "$work/said"

@@ -63,8 +63,10 @@ class InAWindow : public ::testing::Test {
     environment.push_back(WithoutLeakChecks());
     auto child = std::make_unique<Child>(Launch{path, {}, environment, testing_support::kNoInput, folder});
     if (child->WaitForOutput("bgi: window shown", 60s)) return child;
+    const bool made = server_->FindWindow(std::filesystem::path(path).filename().string()).has_value();
     const testing_support::ProcessResult result = child->Wait(10s);
-    ADD_FAILURE() << "the window never showed (X server pid " << server_->Pid() << "); the program said: " << result.err;
+    ADD_FAILURE() << "the window never showed (X server pid " << server_->Pid() << (made ? "; it was made, never mapped" : "")
+                  << "); the program said: " << result.err;
     return nullptr;
   }
 
@@ -615,6 +617,28 @@ class InAManagedWindow : public InAWindow {
   bool Managed() const override { return true; }
   std::string DisplaySize() const override { return "1920x1080"; }
 };
+
+// The window tests start their programs as soon as the server is up: the manager must manage
+// a window mapped at that moment, not leave it unmapped (a program waiting for it would wait
+// for good).
+TEST_F(InAManagedWindow, TheManagerFramesAWindowMappedTheMomentTheServerIsUp) {
+  Display* display = server_->display();
+  const Window root = DefaultRootWindow(display);
+  const Window window = XCreateSimpleWindow(display, root, 0, 0, 100, 100, 0, 0, 0);
+  XMapWindow(display, window);
+  XFlush(display);
+  const auto framed = [&] {
+    Window ignored = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &ignored, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    return parent != root;
+  };
+  EXPECT_TRUE(WaitFor(framed, 20s)) << "the manager never took the window in";
+  XDestroyWindow(display, window);
+}
 
 // The key, and whether BGI_SCALE=whole is set.
 class FullscreenKey : public InAManagedWindow, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};

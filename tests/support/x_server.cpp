@@ -20,6 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr char kManagerReady[] = "_CURVEPLOTS_MANAGER_READY";  // a root property
+
 extern "C" int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 bool OnPath(const char* tool) { return RunProcess(Shell("command -v \"$1\"", {tool})).exitCode == 0; }
@@ -57,7 +59,7 @@ std::ostream& operator<<(std::ostream& out, const Geometry& g) {
 
 std::string XServer::MissingTools(bool managed) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) return "Xvfb and xdotool are needed (tools/install-deps)";
-  if (managed && !OnPath("openbox")) return "openbox is needed (tools/install-deps)";
+  if (managed && (!OnPath("openbox") || !OnPath("xprop"))) return "openbox and xprop are needed (tools/install-deps)";
   return "";
 }
 
@@ -80,12 +82,17 @@ XServer::XServer(const std::string& size, bool managed) {
   }
   XSetErrorHandler(IgnoreXErrors);
   if (managed && display_ != nullptr) {
+    // openbox says it is the manager (_NET_SUPPORTING_WM_CHECK) well before it takes windows
+    // in: a window mapped meanwhile may stay unmapped for good, its request stranded in the
+    // manager's own queue. The command it is given to run at start runs once it manages
+    // windows, and sets a property of the root's: the sign it is ready.
     setenv("DISPLAY", name_.c_str(), 1);  // for the manager only: the programs get theirs from Variable()
-    const char* manager[] = {"openbox", "--sm-disable", nullptr};
+    const std::string sayReady = std::string("xprop -root -f ") + kManagerReady + " 32c -set " + kManagerReady + " 1";
+    const char* manager[] = {"openbox", "--sm-disable", "--startup", sayReady.c_str(), nullptr};
     manager_ = StartHelper(manager);
     unsetenv("DISPLAY");
-    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    if (!WaitFor([&] { return Property(DefaultRootWindow(display_), check, XA_WINDOW, 1).has_value(); })) StopHelper(manager_);
+    const Atom managerReady = XInternAtom(display_, kManagerReady, False);
+    if (!WaitFor([&] { return Property(DefaultRootWindow(display_), managerReady, XA_CARDINAL, 1).has_value(); }, 60s)) StopHelper(manager_);
   }
 }
 
