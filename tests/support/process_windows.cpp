@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -68,9 +69,9 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& changes) {
   return block + L'\0';
 }
 
-}  // namespace
-
-Child::Child(const Launch& launch) {
+// Starts the program, its outputs into new pipes whose read ends go to `outputs`; nothing,
+// and the system's error, where it could not be started.
+std::optional<PROCESS_INFORMATION> StartWithPipes(const Launch& launch, std::intptr_t (&outputs)[2], DWORD& error) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE input = CreateFileW(platform::Widened(launch.inputPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -80,7 +81,7 @@ Child::Child(const Launch& launch) {
     HANDLE readEnd = nullptr;
     if (CreatePipe(&readEnd, &writeEnds[i], &inherited, 0) == 0) throw Failure("CreatePipe");
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    outputs_[i] = Number(readEnd);
+    outputs[i] = Number(readEnd);
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -97,17 +98,34 @@ Child::Child(const Launch& launch) {
   const BOOL spawned = CreateProcessW(platform::Widened(launch.program).c_str(), line.data(), nullptr, nullptr, TRUE,
                                       CREATE_UNICODE_ENVIRONMENT, environment.data(), folder.empty() ? nullptr : folder.c_str(),
                                       &startup, &started);
-  const DWORD error = GetLastError();
+  error = GetLastError();
   CloseHandle(input);
   CloseHandle(writeEnds[0]);
   CloseHandle(writeEnds[1]);
-  if (spawned == 0) {
+  if (spawned == 0) return std::nullopt;
+  return started;
+}
+
+}  // namespace
+
+// wine at times cannot lay out a new process's memory ("failed to map the shared user data"):
+// the process ends before the program begins, and CreateProcess says ERROR_INTERNAL_ERROR.
+// Such a program never ran; it is started again, a few times at the most.
+Child::Child(const Launch& launch) {
+  constexpr int kStarts = 3;
+  for (int start = 1;; ++start) {
+    DWORD error = 0;
+    if (const std::optional<PROCESS_INFORMATION> started = StartWithPipes(launch, outputs_, error)) {
+      CloseHandle(started->hThread);
+      process_ = Number(started->hProcess);
+      pid_ = static_cast<pid_t>(started->dwProcessId);
+      return;
+    }
     CloseOutputs();
-    throw std::runtime_error("cannot start " + launch.program + " (error " + std::to_string(error) + ")");
+    if (error != ERROR_INTERNAL_ERROR || start == kStarts) {
+      throw std::runtime_error("cannot start " + launch.program + " (error " + std::to_string(error) + ")");
+    }
   }
-  CloseHandle(started.hThread);
-  process_ = Number(started.hProcess);
-  pid_ = static_cast<pid_t>(started.dwProcessId);
 }
 
 // Anonymous pipes cannot be waited on together: they are looked at in turn.

@@ -25,6 +25,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A step that fails outside a check of its own ends the test (set -e): it says which, also
+# within a function (-E).
+set -E
+trap 'echo "FAILED: line $LINENO of $(basename "$0"): $BASH_COMMAND (exit $?)" >&2' ERR
 fail() {
   echo "FAILED: $*" >&2
   exit 1

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, statSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { Agent, request } from 'node:http';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -74,6 +74,39 @@ async function serveApart(site, limits = ':') {
       await once(child, 'exit');
     },
   };
+}
+
+// Polls `done` until it holds, failing with `what` after 20 s.
+async function until(done, what) {
+  for (const end = Date.now() + 20000; !done();) {
+    assert.ok(Date.now() < end, what);
+    await new Promise((resume) => setTimeout(resume, 10));
+  }
+}
+
+// How many of the process's descriptors name a file ending in `name`.
+function descriptorsNaming(pid, name) {
+  const named = (fd) => {
+    try {
+      return readlinkSync(`/proc/${pid}/fd/${fd}`).endsWith(name);
+    } catch {
+      return false;  // closed meanwhile
+    }
+  };
+  return readdirSync(`/proc/${pid}/fd`).filter(named).length;
+}
+
+// How many connections to `port` the kernel holds that the server listening there has not
+// taken yet: a listening socket's receive queue, in /proc/net/tcp, is its accept queue.
+function notYetAccepted(port) {
+  let waiting = 0;
+  for (const table of ['/proc/net/tcp', '/proc/net/tcp6'].filter(existsSync)) {
+    for (const row of readFileSync(table, 'utf8').trim().split('\n').slice(1)) {
+      const [, local, , state, queues] = row.trim().split(/\s+/);
+      if (state === '0A' && Number.parseInt(local.split(':').at(-1), 16) === port) waiting += Number.parseInt(queues.split(':')[1], 16);
+    }
+  }
+  return waiting;
 }
 
 // A connection that asks for `path`, takes the first bytes of the answer and then reads no more.
@@ -275,16 +308,20 @@ describe('serve.mjs under pressure', () => {
     const hogs = [];
     try {
       assert.equal((await fetchRaw(own.url, '/page.js', 'GET', {}, agent)).code, 200);
+      // The file sent is closed after the answer: until then a descriptor is still to come free.
+      await until(() => descriptorsNaming(own.pid, '/page.js') === 0, 'the server still holds the file it sent');
       // More connections than the server has descriptors for: it takes what it can and drops
-      // the rest, the first one dropped showing that none is left.
+      // the rest, the first one dropped showing that none is left once it has taken them all
+      // (as it drops one, it frees a descriptor for a moment).
       const { hostname, port } = new URL(own.url);
-      const dropped = new Promise((done) => {
-        for (let i = 0; i < 100; ++i) {
-          const hog = connect(Number(port), hostname).on('error', () => {}).on('close', done);
-          hogs.push(hog);
-        }
+      let closed = 0;
+      const settled = Array.from({ length: 100 }, () => {
+        const hog = connect(Number(port), hostname).on('error', () => {}).on('close', () => ++closed);
+        hogs.push(hog);
+        return new Promise((done) => hog.once('connect', done).once('close', done));
       });
-      await dropped;
+      await Promise.all(settled);
+      await until(() => closed > 0 && notYetAccepted(Number(port)) === 0, 'the server never took every connection in, nor dropped one');
       const starved = await fetchRaw(own.url, '/page.js', 'GET', {}, agent);
       assert.deepEqual([starved.code, starved.headers['retry-after']], [503, '1']);
       for (const hog of hogs) hog.destroy();
