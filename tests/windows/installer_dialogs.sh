@@ -17,7 +17,7 @@ end_test() { end_fociplot || true; }
 . "$(dirname "$0")/running_fociplot.sh"
 folder=$WINEPREFIX/drive_c/Program\ Files/curveplots
 open_display 1280x1024
-wineboot --init >/dev/null 2>&1  # makes the prefix the first time
+make_prefix
 rm -rf "$folder"  # left by a test that was killed
 
 (cd "$work" && cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)

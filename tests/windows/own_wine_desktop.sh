@@ -2,8 +2,8 @@
 #   . "$(dirname "$0")/own_wine_desktop.sh" NAME "$@"
 # A wine prefix of its own, NAME: wine's desktop lives on the X server of the first window, and
 # this one goes when the test ends. One test at a time uses it; its wine server ends with the
-# test. Then $work, a temporary folder; fail MESSAGE; open_display SIZE; and at the end the
-# test's own end_test (where it has one), then the servers go and the folder.
+# test. Then $work, a temporary folder; fail MESSAGE; open_display SIZE; make_prefix; and at
+# the end the test's own end_test (where it has one), then the servers go and the folder.
 name=$1
 shift
 export WINEDEBUG=-all
@@ -46,5 +46,10 @@ open_display() {
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -1 "$work/display")"
   wineserver -p
+}
+
+# The prefix made the first time, and brought up to date (it needs a display).
+make_prefix() {
+  wineboot --init >"$work/wineboot" 2>&1 || fail "wineboot: $(cat "$work/wineboot")"
 }
 mkdir -p "$WINEPREFIX"

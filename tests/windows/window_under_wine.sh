@@ -18,7 +18,7 @@ end_test() { [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true; }
 # shellcheck source=own_wine_desktop.sh
 . "$(dirname "$0")/own_wine_desktop.sh" wine-window "$@"
 open_display 2560x1600
-wineboot --init >/dev/null 2>&1  # makes the prefix the first time
+make_prefix
 
 # Waits up to $1 seconds for the command after it to succeed.
 within() {
