@@ -7,9 +7,7 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CURVEPLOTS_TARGET x86_64-w64-mingw32)
 set(CMAKE_CXX_COMPILER ${CURVEPLOTS_TARGET}-g++-posix)
 set(CMAKE_RC_COMPILER ${CURVEPLOTS_TARGET}-windres)
-# wine maps file names through the locale's character set: in the C locale a name outside
-# ASCII (a build folder "ü") is not found.
-set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
 
 include(${CMAKE_CURRENT_LIST_DIR}/target-root.cmake)
 curveplots_target_root(${CURVEPLOTS_TARGET} windows)
