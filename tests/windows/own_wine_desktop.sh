@@ -28,7 +28,7 @@ trap cleanup EXIT
 # A step that fails outside a check of its own ends the test (set -e): it says which, also
 # within a function (-E).
 set -E
-trap 'echo "FAILED: line $LINENO of $(basename "$0"): $BASH_COMMAND (exit $?)" >&2' ERR
+trap 'echo "FAILED: line $LINENO of ${0##*/}: $BASH_COMMAND (exit $?)" >&2' ERR
 fail() {
   echo "FAILED: $*" >&2
   exit 1
